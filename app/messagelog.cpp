@@ -19,6 +19,9 @@ void Widget::slotMessage(QString msg)
 {
     ui->listWidget->insertItem(ui->listWidget->count(), msg);
     ui->listWidget->scrollToBottom();
+    // The log itself stays hidden, so the latest message also shows for a
+    // few seconds where the user can see it.
+    ui->statusBar->showMessage(msg, 5000);
 }
 
 void Widget::on_actionClearMsg_triggered()

@@ -25,6 +25,7 @@ public:
     QString textMil() const { return m_textMil; }
     void setTextMil(const QString &text) { m_textMil = text; }
     // 0 in range, 1 over range ("OL"), -1 negative over range ("-OL").
+    int overRange() const { return m_overRange; }
     void setOverRange(int overRange) { m_overRange = overRange; }
     QString unit() const { return m_unit; }
     void setUnit(const QString &unit) { m_unit = unit; }
