@@ -82,6 +82,8 @@ protected:
 private:
     bool isGaugePortPresent() const;
     bool isGaugeOpen() const;
+    bool canRecord() const;
+    void updateRecordingActions();
     void endRecording();
     ItemData *storeDataItem() const;
     void initItemTree();
@@ -91,6 +93,8 @@ private:
     void refreshItemView();
     void reloadItemView();
     void refreshStatistics();
+    void refreshReadouts();
+    QString thicknessTitle(const QString &unit) const;
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);

@@ -29,24 +29,23 @@ int endOfColumn(const QRect &plot, const ChartScale &scale, int k, int n)
     return end;
 }
 
-} // namespace
-
-QPolygon curveVertices(const QVector<double> &values, int first, int last, const QRect &plot,
-                       const ChartScale &scale)
+// The vertices of values first..last, the points counted from origin, the
+// first point on view.
+QPolygon verticesFrom(const QVector<double> &values, int first, int last, int origin, const QRect &plot,
+                      const ChartScale &scale)
 {
-    last = lastOnView(values, last);
     QPolygon vertices;
     vertices.reserve(std::max(0, last - first + 1));
     const int y0 = scale.zeroRow(plot);
-    for (int i = first, k = 0; i <= last; ++i, ++k)
-        vertices.append(QPoint(scale.columnOf(plot, k), scale.rowOf(y0, values.at(i))));
+    for (int i = first; i <= last; ++i)
+        vertices.append(QPoint(scale.columnOf(plot, i - origin), scale.rowOf(y0, values.at(i))));
     return vertices;
 }
 
-QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const QRect &plot,
-                       const ChartScale &scale)
+// The envelope of values first..last, the points counted from origin.
+QPolygon envelopeFrom(const QVector<double> &values, int first, int last, int origin, const QRect &plot,
+                      const ChartScale &scale)
 {
-    last = lastOnView(values, last);
     QPolygon vertices;
     if (first > last)
         return vertices;
@@ -59,9 +58,9 @@ QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const
             vertices.append(vertex);
     };
 
-    const double *value = values.constData() + first;
-    const int n = last - first + 1;
-    for (int k = 0; k < n;) {
+    const double *value = values.constData() + origin;
+    const int n = last - origin + 1;
+    for (int k = first - origin; k < n;) {
         const int column = scale.columnOf(plot, k);
         const int end = endOfColumn(plot, scale, k, n);
         // Rows fall as values rise, so the extremes are found on the values
@@ -88,11 +87,38 @@ QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const
     return vertices;
 }
 
-QPolygon curvePolyline(const QVector<double> &values, int first, int last, const QRect &plot,
+} // namespace
+
+QPolygon curveVertices(const QVector<double> &values, int first, int last, const QRect &plot,
                        const ChartScale &scale)
 {
-    const int onView = last - first + 1;
-    if (plot.width() > 0 && onView > 2 * plot.width())
-        return curveEnvelope(values, first, last, plot, scale);
-    return curveVertices(values, first, last, plot, scale);
+    return verticesFrom(values, first, lastOnView(values, last), first, plot, scale);
+}
+
+QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const QRect &plot,
+                       const ChartScale &scale)
+{
+    return envelopeFrom(values, first, lastOnView(values, last), first, plot, scale);
+}
+
+QVector<QPolygon> curvePieces(const QVector<double> &values, int first, int last, const QRect &plot,
+                              const ChartScale &scale)
+{
+    last = lastOnView(values, last);
+    const bool envelope = plot.width() > 0 && last - first + 1 > 2 * plot.width();
+    QVector<QPolygon> pieces;
+    const double *value = values.constData();
+    for (int i = first; i <= last;) {
+        if (!std::isfinite(value[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < last && std::isfinite(value[end + 1]))
+            ++end;
+        pieces.append(envelope ? envelopeFrom(values, i, end, first, plot, scale)
+                               : verticesFrom(values, i, end, first, plot, scale));
+        i = end + 1;
+    }
+    return pieces;
 }

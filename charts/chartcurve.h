@@ -20,7 +20,10 @@ QPolygon curveVertices(const QVector<double> &values, int first, int last, const
 QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const QRect &plot,
                        const ChartScale &scale);
 
-// What the chart draws: the envelope once there are more than two points per
-// pixel column, every vertex otherwise.
-QPolygon curvePolyline(const QVector<double> &values, int first, int last, const QRect &plot,
-                       const ChartScale &scale);
+// What the chart draws: one polyline per run of finite values among
+// first..last, so that a value that is not finite (an over-range reading)
+// leaves a gap. Each run is the envelope once there are more than two points
+// per pixel column on view, every vertex otherwise. A run of one point is a
+// polyline of one vertex, which the chart draws as a dot.
+QVector<QPolygon> curvePieces(const QVector<double> &values, int first, int last, const QRect &plot,
+                              const ChartScale &scale);

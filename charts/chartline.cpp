@@ -3,6 +3,7 @@
 #include "chartpoint.h"
 
 #include <algorithm>
+#include <cmath>
 
 ChartLine::ChartLine(const QColor &color)
     : color(color)
@@ -31,6 +32,9 @@ void ChartLine::append(const QList<ChartPoint *> &newPoints)
 void ChartLine::track(double value)
 {
     values.append(value);
+    // A value that is not finite is a gap in the curve, not part of its range.
+    if (!std::isfinite(value))
+        return;
     if (value > highest)
         highest = value;
     if (value <= lowest)
@@ -59,6 +63,8 @@ void ChartLine::computeRange(int first, int last)
     maxValue = 0;
     for (int i = first; i <= last; ++i) {
         const double value = values.at(i);
+        if (!std::isfinite(value))
+            continue;
         if (value > maxValue)
             maxValue = value;
         if (value <= minValue)

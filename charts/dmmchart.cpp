@@ -21,6 +21,7 @@ namespace {
 constexpr int indicatorMs = 3000;
 constexpr int tickLength = 5;
 constexpr int labelGap = 2;
+constexpr int dotRadius = 2;
 
 // Ticks with the painter's pen, then the grid lines dotted.
 void drawTicksAndGrid(QPainter &painter, const QVector<QLine> &marks, const QVector<QLine> &grid)
@@ -141,6 +142,7 @@ void DMMChart::clearPoints()
     // A zoom into points that are gone would leave the view beyond the points
     // that come next; the reload of another item shows all of them.
     zoomed = false;
+    indicatorIndex = -1;
     invalidateAxes();
 }
 
@@ -345,7 +347,14 @@ void DMMChart::drawLine(QPainter &painter, const ChartLine &line)
     if (line.points.isEmpty() || plotRect.width() <= 0 || plotRect.height() <= 0)
         return;
     painter.setPen(line.color);
-    painter.drawPolyline(curvePolyline(line.values, firstIndex, lastIndex, plotRect, scale));
+    painter.setBrush(line.color);
+    for (const QPolygon &piece : curvePieces(line.values, firstIndex, lastIndex, plotRect, scale)) {
+        // A point with no neighbour on the curve would draw nothing.
+        if (piece.size() == 1)
+            painter.drawEllipse(piece.first(), dotRadius, dotRadius);
+        else
+            painter.drawPolyline(piece);
+    }
 }
 
 void DMMChart::drawSelection(QPainter &painter)
@@ -460,6 +469,9 @@ void DMMChart::mouseReleaseEvent(QMouseEvent *event)
 
 void DMMChart::slotTmrIndicatorTimeout()
 {
+    // Forgotten, so that the pointer brings it back on the same point, the
+    // only one of a chart of one reading.
+    indicatorIndex = -1;
     indicatorVisible = false;
     update();
 }

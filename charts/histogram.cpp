@@ -55,12 +55,17 @@ void Histogram::setRanges(const QList<HistogramRange *> &ranges)
             continue;
         auto *bin = new HistogramBin;
         bin->range = range;
-        bin->recount(values);
         bins.append(bin);
         auto *bar = new HistogramBar;
         bar->bin = bin;
         bars.append(bar);
     }
+    if (!bins.isEmpty()) {
+        bins.first()->takesMinusInfinity = true;
+        bins.last()->takesPlusInfinity = true;
+    }
+    for (HistogramBin *bin : qAsConst(bins))
+        bin->recount(values);
     dirty = true;
 }
 

@@ -37,6 +37,8 @@ public:
     // Decimals of the class bounds in the labels.
     void setDecimals(int decimals);
 
+    // +infinity counts in the highest class and -infinity in the lowest: that
+    // is where over-range readings go.
     void addValue(double value);
     void addValues(const QList<double> &values);
     void clearValues();

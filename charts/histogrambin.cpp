@@ -2,9 +2,15 @@
 
 #include "histogramrange.h"
 
+#include <cmath>
+
 bool HistogramBin::accepts(double value) const
 {
-    return range && range->low < value && value <= range->high;
+    if (!range)
+        return false;
+    if (range->low < value && value <= range->high)
+        return true;
+    return std::isinf(value) && (value < 0 ? takesMinusInfinity : takesPlusInfinity);
 }
 
 void HistogramBin::count(double value)

@@ -14,5 +14,9 @@ struct HistogramBin
     void recount(const QVector<double> &values);
 
     const HistogramRange *range = nullptr; // not owned
+    // The lowest class also takes -infinity and the highest +infinity: the
+    // values of over-range readings, whatever the bounds.
+    bool takesMinusInfinity = false;
+    bool takesPlusInfinity = false;
     QVector<double> members;               // the values of the class, in the order added
 };

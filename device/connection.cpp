@@ -78,8 +78,9 @@ void Widget::slotDmmOpened()
 {
     ui->actionConnect->setEnabled(false);
     ui->actionDisconnect->setEnabled(true);
-    ui->actionStart->setEnabled(activeItem != storeDataItem());
-    ui->actionStop->setEnabled(false);
+    // Opened again while recording (Connect offered after a port change):
+    // recording goes on, and the buttons say so.
+    updateRecordingActions();
 }
 
 void Widget::slotDmmClosed()

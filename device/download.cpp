@@ -51,6 +51,6 @@ void Widget::slotDisplayStore(const DmmData *data)
     ui->chart->setYTitle(title);
     ui->chart->setDecimals(1);
     activeItem->appendData(reading, true);
-    showReading(reading, reading->valueUm(), reading->textUm());
+    showReading(reading, ItemData::plotValueIn(reading, activeItem->unit()), reading->textUm());
     refreshStatistics();
 }

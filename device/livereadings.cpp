@@ -13,20 +13,31 @@
 
 #include <QRandomGenerator>
 
+// Only a measurement item records live readings, so Start is offered only
+// while one is active: pressing it can never record into nothing.
+bool Widget::canRecord() const
+{
+    return isGaugeOpen() && activeItem && activeItem->type() == ItemData::MeasureData;
+}
+
+// Start and Stop always agree with running.
+void Widget::updateRecordingActions()
+{
+    ui->actionStart->setEnabled(!running && canRecord());
+    ui->actionStop->setEnabled(running);
+}
+
 void Widget::on_actionStart_triggered()
 {
-    if (storeDataItem() == activeItem)
+    if (!activeItem || activeItem->type() != ItemData::MeasureData)
         return;
     running = true;
-    ui->actionStart->setEnabled(false);
-    ui->actionStop->setEnabled(true);
+    updateRecordingActions();
 }
 
 void Widget::on_actionStop_triggered()
 {
-    running = false;
-    ui->actionStart->setEnabled(isGaugeOpen());
-    ui->actionStop->setEnabled(false);
+    endRecording();
 }
 
 void Widget::on_actionTest_triggered()
@@ -51,22 +62,15 @@ void Widget::slotDmmDisplay(const DmmData *data)
         return;
     }
     if (unit != activeItem->unit()) {
-        const bool um = unit.toLower() == QLatin1String("um");
-        const QString title = um ? tr("Thickness(um)") : tr("Thickness(mil)");
-        histogram->setYTitle(title);
-        histogram->setDecimals(um ? 1 : 2);
-        ui->chart->setYTitle(title);
-        ui->chart->setDecimals(um ? 1 : 2);
         activeItem->setUnit(unit);
         // Recording is on here, so refreshItemView() would skip the reload and
-        // leave the earlier readings in the old unit beside the new ones.
+        // leave the earlier readings in the old unit beside the new ones. The
+        // reload sets the axis titles and decimals for the new unit.
         reloadItemView();
     }
     activeItem->appendData(reading, true);
-    const bool um = unit == QLatin1String("um");
-    const double value = um ? reading->valueUm() : reading->valueMil();
-    const QString text = um ? reading->textUm() : reading->textMil();
-    showReading(reading, value, text);
+    const QString text = unit == QLatin1String("um") ? reading->textUm() : reading->textMil();
+    showReading(reading, ItemData::plotValueIn(reading, unit), text);
     ui->lcdValue->setText(text);
     ui->lcdBasis->setText(reading->basis());
     ui->lcdUnit->setText(activeItem->unit());

@@ -81,8 +81,7 @@ ItemData *Widget::storeDataItem() const
 void Widget::endRecording()
 {
     running = false;
-    ui->actionStart->setEnabled(isGaugeOpen());
-    ui->actionStop->setEnabled(false);
+    updateRecordingActions();
 }
 
 void Widget::newItem(QString name, ItemData::DataType type)
@@ -118,8 +117,6 @@ void Widget::itemSetToActive(QModelIndex index)
     itemModel->setData(index, true, TvItemModel::ActiveRole);
 
     endRecording();
-    if (activeItem == storeDataItem())
-        ui->actionStart->setEnabled(false);
     refreshItemView();
 }
 
@@ -184,10 +181,18 @@ void Widget::on_actionItemDelete_triggered()
 
     ItemData *item = itemOf(index);
     const bool wasActive = item == activeItem;
+    const QString name = item->name();
     delete item;
     itemModel->removeRow(index.row(), index.parent());
     activeItem = nullptr;
     dataModel->setItem(nullptr);
+    // Recording into no item would drop every later reading unseen, and Start
+    // is not offered with no item to record into.
+    const bool wasRecording = running;
+    endRecording();
+    if (wasRecording)
+        slotMessage(tr("Recording stopped: item \"%1\" was deleted.").arg(name));
+    refreshReadouts();
     if (wasActive)
         itemSetToActive(ui->tvItems->currentIndex());
 }
@@ -236,7 +241,7 @@ void Widget::reloadItemView()
     values.reserve(readings.size());
     points.reserve(readings.size());
     for (const DmmData *reading : readings) {
-        const double value = ItemData::valueIn(reading, unit);
+        const double value = ItemData::plotValueIn(reading, unit);
         values.append(value);
         points.append(new ChartPoint(value, reading->time(), QVariant()));
     }
@@ -245,15 +250,53 @@ void Widget::reloadItemView()
     dataModel->setDataList(readings);
     ui->tv->scrollToBottom();
 
+    const QString title = thicknessTitle(unit);
     histogram->clearValues();
+    histogram->setYTitle(title);
     histogram->setDecimals(um ? 1 : 2);
     histogram->addValues(values);
 
     ui->chart->clearPoints();
+    ui->chart->setYTitle(title);
     ui->chart->setDecimals(um ? 1 : 2);
     ui->chart->appendPoints(points, 0);
 
+    // Activation sets the unit without a recount: statistics taken in the
+    // old unit are taken again. An item never counted keeps its "0" texts.
+    if (activeItem->statistics()->count > 0)
+        activeItem->updateStatistics();
     refreshStatistics();
+    refreshReadouts();
+}
+
+// Any unit but one spelled "um" in any case is titled as mils.
+QString Widget::thicknessTitle(const QString &unit) const
+{
+    return unit.toLower() == QLatin1String("um") ? tr("Thickness(um)") : tr("Thickness(mil)");
+}
+
+// The large readouts show the active item's latest reading in the item's
+// unit; with no reading, or no active item, the empty state the window starts
+// with.
+void Widget::refreshReadouts()
+{
+    const QList<DmmData *> readings = activeItem ? activeItem->dataList() : QList<DmmData *>();
+    const QString unit = activeItem ? activeItem->unit() : QStringLiteral("um");
+    ui->lcdUnit->setText(unit);
+    if (readings.isEmpty()) {
+        ui->lcdValue->setText(QStringLiteral("00000"));
+        ui->lcdBasis->setText(QStringLiteral("Fe"));
+    } else {
+        const DmmData *latest = readings.constLast();
+        ui->lcdValue->setText(unit == QLatin1String("um") ? latest->textUm() : latest->textMil());
+        ui->lcdBasis->setText(latest->basis());
+    }
+    if (!activeItem) {
+        ui->lcdNum->setText(QStringLiteral("Num:0"));
+        ui->lcdAvg->setText(QStringLiteral("Avg:0"));
+        ui->lcdMin->setText(QStringLiteral("Min:0"));
+        ui->lcdMax->setText(QStringLiteral("Max:0"));
+    }
 }
 
 void Widget::refreshStatistics()

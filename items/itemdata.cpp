@@ -2,6 +2,8 @@
 
 #include "device/dmmdata.h"
 
+#include <limits>
+
 namespace {
 const double overRangeLimit = 1250;
 }
@@ -26,6 +28,14 @@ double ItemData::valueIn(const DmmData *data, const QString &unit)
     return unit == QLatin1String("um") ? data->valueUm() : data->valueMil();
 }
 
+double ItemData::plotValueIn(const DmmData *data, const QString &unit)
+{
+    if (data->overRange() == 0)
+        return valueIn(data, unit);
+    const double infinity = std::numeric_limits<double>::infinity();
+    return data->overRange() > 0 ? infinity : -infinity;
+}
+
 void ItemData::appendData(DmmData *data, bool update)
 {
     m_dataList.append(data);
@@ -44,6 +54,9 @@ void ItemData::clearData()
 void ItemData::resetRunningTotals()
 {
     m_summed = 0;
+    m_inRange = 0;
+    m_overHigh = 0;
+    m_overLow = 0;
     m_sum = 0;
     m_min = 0;
     m_max = 0;
@@ -55,18 +68,32 @@ void ItemData::updateStatistics()
         resetRunningTotals();
         m_summedUnit = m_unit;
     }
-    if (m_summed == 0 && !m_dataList.isEmpty())
-        m_min = m_max = valueIn(m_dataList.first(), m_unit);
     for (; m_summed < m_dataList.size(); ++m_summed) {
-        const double value = valueIn(m_dataList.at(m_summed), m_unit);
+        const DmmData *reading = m_dataList.at(m_summed);
+        if (reading->overRange() != 0) {
+            ++(reading->overRange() > 0 ? m_overHigh : m_overLow);
+            continue;
+        }
+        const double value = valueIn(reading, m_unit);
+        if (m_inRange++ == 0)
+            m_min = m_max = value;
         m_sum += value;
         if (value <= m_min)
             m_min = value;
         if (value > m_max)
             m_max = value;
     }
-    const double average = m_summed > 0 ? m_sum / m_summed : 0.0;
     m_statistics->count = m_summed;
+    if (m_inRange == 0 && m_summed > 0) {
+        // Nothing in range to average: the readouts name the ends reached.
+        const QString low = QStringLiteral("-OL");
+        const QString high = QStringLiteral(" OL");
+        m_statistics->minimum = m_overLow > 0 ? low : high;
+        m_statistics->maximum = m_overHigh > 0 ? high : low;
+        m_statistics->average = m_overLow > 0 && m_overHigh > 0 ? QStringLiteral("--") : m_statistics->minimum;
+        return;
+    }
+    const double average = m_inRange > 0 ? m_sum / m_inRange : 0.0;
     m_statistics->average = formatValue(average);
     m_statistics->minimum = formatValue(m_min);
     m_statistics->maximum = formatValue(m_max);

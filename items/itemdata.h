@@ -46,6 +46,9 @@ public:
 
     // The value of a reading in the given unit.
     static double valueIn(const DmmData *data, const QString &unit);
+    // The value the charts plot for a reading: an over-range reading has no
+    // value of its own, so it plots as +infinity ("OL") or -infinity ("-OL").
+    static double plotValueIn(const DmmData *data, const QString &unit);
 
 private:
     void resetRunningTotals();
@@ -58,8 +61,13 @@ private:
 
     // Running totals over the first m_summed readings, taken in m_summedUnit and
     // in list order, so that an update after an append costs O(1) and gives the
-    // same results as a recount of every reading.
+    // same results as a recount of every reading. An over-range reading is
+    // counted but carries no value: the sum, minimum and maximum are those of
+    // the m_inRange readings in range.
     int m_summed = 0;
+    int m_inRange = 0;
+    int m_overHigh = 0; // "OL"
+    int m_overLow = 0;  // "-OL"
     QString m_summedUnit;
     double m_sum = 0;
     double m_min = 0;

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <limits>
 
 // The per-column envelope must draw what the full curve draws.
 class TestChartCurve : public QObject
@@ -18,6 +19,8 @@ private slots:
     void envelopeMatchesFullCurve_data();
     void envelopeMatchesFullCurve();
     void fewPointsDrawEveryVertex();
+    void valuesNotFiniteLeaveGaps_data();
+    void valuesNotFiniteLeaveGaps();
 };
 
 namespace {
@@ -87,7 +90,7 @@ void TestChartCurve::envelopeMatchesFullCurve()
 
     const QPolygon full = curveVertices(values, first, last, plot, scale);
     const QPolygon envelope = curveEnvelope(values, first, last, plot, scale);
-    QCOMPARE(curvePolyline(values, first, last, plot, scale), envelope);
+    QCOMPARE(curvePieces(values, first, last, plot, scale), QVector<QPolygon>{envelope});
     QVERIFY(envelope.size() <= 4 * plot.width() + 4);
 
     QCOMPARE(envelope.first(), full.first());
@@ -127,10 +130,46 @@ void TestChartCurve::fewPointsDrawEveryVertex()
         values.append(std::sin(i / 10.0) * 100);
     const QRect plot(0, 0, 300, 200);
     const ChartScale scale = ChartScale::fit(plot, -100, 100, 600);
-    const QPolygon polyline = curvePolyline(values, 0, 599, plot, scale);
+    const QVector<QPolygon> pieces = curvePieces(values, 0, 599, plot, scale);
+    QCOMPARE(pieces.size(), 1);
+    const QPolygon polyline = pieces.first();
     QCOMPARE(polyline.size(), 600);
     QCOMPARE(polyline, curveVertices(values, 0, 599, plot, scale));
     QCOMPARE(polyline.at(1), QPoint(0, scale.rowOf(scale.zeroRow(plot), values.at(1))));
+}
+
+void TestChartCurve::valuesNotFiniteLeaveGaps_data()
+{
+    QTest::addColumn<int>("pointsOnView");
+
+    // Plot 300 pixels wide.
+    QTest::newRow("every vertex") << 20;
+    QTest::newRow("envelope") << 3000;
+}
+
+// Over-range readings are plotted as infinities: the curve breaks there, and
+// the columns stay those of the unbroken curve.
+void TestChartCurve::valuesNotFiniteLeaveGaps()
+{
+    QFETCH(int, pointsOnView);
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    QVector<double> values(pointsOnView, 50.0);
+    values[1] = infinity; // a lone point 0 before it
+    values[4] = -infinity;
+    values[5] = std::nan("");
+    values[pointsOnView - 2] = infinity; // a lone last point after it
+    const QRect plot(70, 40, 300, 200);
+    const ChartScale scale = ChartScale::fit(plot, 0, 50, pointsOnView);
+
+    const QVector<QPolygon> pieces = curvePieces(values, 0, pointsOnView - 1, plot, scale);
+    QCOMPARE(pieces.size(), 4);
+    const int row = scale.rowOf(scale.zeroRow(plot), 50);
+    QCOMPARE(pieces.at(0), QPolygon({QPoint(scale.columnOf(plot, 0), row)}));
+    QCOMPARE(pieces.at(1).first(), QPoint(scale.columnOf(plot, 2), row));
+    QCOMPARE(pieces.at(1).last(), QPoint(scale.columnOf(plot, 3), row));
+    QCOMPARE(pieces.at(2).first(), QPoint(scale.columnOf(plot, 6), row));
+    QCOMPARE(pieces.at(3), QPolygon({QPoint(scale.columnOf(plot, pointsOnView - 1), row)}));
 }
 
 MERIDO_TEST_MAIN(TestChartCurve)

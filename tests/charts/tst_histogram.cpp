@@ -103,6 +103,9 @@ void TestHistogram::classOfValue_data()
     QTest::newRow("exactly 1250") << 1250.0 << 6;
     QTest::newRow("1250.5") << 1250.5 << 7;
     QTest::newRow("lowest double: no class") << std::numeric_limits<double>::lowest() << -1;
+    // Over-range readings: "OL" in the top class, "-OL" in the bottom one.
+    QTest::newRow("+infinity") << std::numeric_limits<double>::infinity() << 7;
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << 0;
 }
 
 void TestHistogram::classOfValue()

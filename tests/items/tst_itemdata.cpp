@@ -20,12 +20,15 @@ class TestItemData : public QObject
     {
         const bool um = unit == "um";
         double sum = 0, minimum = 0, maximum = 0;
-        if (!readings.isEmpty())
-            minimum = maximum = um ? readings.first()->valueUm() : readings.first()->valueMil();
         int count = 0;
+        int inRange = 0;
         for (const DmmData *reading : readings) {
-            const double value = um ? reading->valueUm() : reading->valueMil();
             ++count;
+            if (reading->overRange() != 0)
+                continue;
+            const double value = um ? reading->valueUm() : reading->valueMil();
+            if (inRange++ == 0)
+                minimum = maximum = value;
             sum += value;
             minimum = value <= minimum ? value : minimum;
             maximum = value > maximum ? value : maximum;
@@ -37,7 +40,17 @@ class TestItemData : public QObject
                 return QString(" OL");
             return QString::number(value, 'f', um ? 1 : 2);
         };
-        return {QString::number(count), format(count ? sum / count : 0.0), format(minimum), format(maximum)};
+        return {QString::number(count), format(inRange ? sum / inRange : 0.0), format(minimum), format(maximum)};
+    }
+
+    // A reading the gauge showed as "OL" (1) or "-OL" (-1): both values 0.
+    static DmmData *overRangeReading(int overRange)
+    {
+        DmmData *reading = makeReading(0);
+        reading->setOverRange(overRange);
+        reading->setTextUm(overRange > 0 ? "    OL" : "   -OL");
+        reading->setTextMil(reading->textUm());
+        return reading;
     }
 
 private slots:
@@ -74,6 +87,39 @@ private slots:
         QCOMPARE(texts(item), expected);
     }
 
+    // Over-range readings are counted, but carry no value into the average,
+    // minimum or maximum.
+    void overRangeStatistics_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("readings"); // micrometres, "OL" or "-OL"
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("OL among readings") << "um" << QStringList{"OL", "100", "300"} << QStringList{"3", "200.0", "100.0", "300.0"};
+        QTest::newRow("-OL among readings") << "um" << QStringList{"100", "-OL", "50"} << QStringList{"3", "75.0", "50.0", "100.0"};
+        QTest::newRow("in mil") << "mil" << QStringList{"254", "OL"} << QStringList{"2", "10.00", "10.00", "10.00"};
+        QTest::newRow("only OL") << "um" << QStringList{"OL", "OL"} << QStringList{"2", " OL", " OL", " OL"};
+        QTest::newRow("only -OL") << "um" << QStringList{"-OL"} << QStringList{"1", "-OL", "-OL", "-OL"};
+        QTest::newRow("both ends, nothing in range") << "um" << QStringList{"-OL", "OL"} << QStringList{"2", "--", "-OL", " OL"};
+    }
+
+    void overRangeStatistics()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QStringList, readings);
+        QFETCH(QStringList, expected);
+
+        ItemData item("Measure1", ItemData::MeasureData);
+        item.setUnit(unit);
+        for (const QString &reading : readings) {
+            if (reading.endsWith("OL"))
+                item.appendData(overRangeReading(reading.startsWith('-') ? -1 : 1), true);
+            else
+                item.appendData(makeReading(reading.toDouble()), true);
+        }
+        QCOMPARE(texts(item), expected);
+    }
+
     void constructionAndClearGiveZero()
     {
         ItemData item("Measure1", ItemData::MeasureData);
@@ -99,7 +145,8 @@ private slots:
     }
 
     // Running totals give exactly what a recount of every reading gives, also
-    // across a change of unit and with values outside the gauge's range.
+    // across a change of unit, with values outside the gauge's range and with
+    // over-range readings.
     void runningTotalsMatchRecount()
     {
         QRandomGenerator random(2026);
@@ -108,7 +155,10 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             if (i == 1500)
                 item.setUnit("mil");
-            item.appendData(makeReading(random.generateDouble() * 1400 - 60), true);
+            const quint32 roll = random.bounded(50u);
+            item.appendData(roll < 2 ? overRangeReading(roll == 0 ? -1 : 1)
+                                     : makeReading(random.generateDouble() * 1400 - 60),
+                            true);
             if (i % 97 == 0 || i == 2999)
                 QCOMPARE(texts(item), recount(item.dataList(), item.unit()));
         }

@@ -281,8 +281,8 @@ private slots:
 
         const QString ok = "The datas is imported successfully.";
         const QStringList calcRow{"1", "2026-03-01 09:30:00", "125", "um", "Fe"};
-        QTest::newRow("legacy .xls") << "calc.xls" << ok << 5 << "um" << calcRow << "Avg:44.7";
-        QTest::newRow(".xlsx of a spreadsheet program") << "calc.xlsx" << ok << 5 << "um" << calcRow << "Avg:44.7";
+        QTest::newRow("legacy .xls") << "calc.xls" << ok << 5 << "um" << calcRow << "Avg:74.5";
+        QTest::newRow(".xlsx of a spreadsheet program") << "calc.xlsx" << ok << 5 << "um" << calcRow << "Avg:74.5";
         // UM is micrometres to the import, but not "um" to the item.
         QTest::newRow("unit in capitals") << "capitals.xlsx" << ok << 1 << "UM"
                                           << QStringList{"1", "2026-03-01 09:30:00", "0.47", "UM", "Fe"} << "Avg:0.47";
@@ -327,6 +327,9 @@ private slots:
         QCOMPARE(readings.at(1)->textMil(), QString("   -OL"));
         QCOMPARE(readings.at(2)->textMil(), QString("    OL"));
         QCOMPARE(readings.at(2)->valueUm(), 0.0);
+        QCOMPARE(readings.at(0)->overRange(), 0);
+        QCOMPARE(readings.at(1)->overRange(), -1);
+        QCOMPARE(readings.at(2)->overRange(), 1);
     }
 
     void unreadableFiles_data()
