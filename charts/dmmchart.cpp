@@ -21,7 +21,7 @@ namespace {
 constexpr int indicatorMs = 3000;
 constexpr int tickLength = 5;
 constexpr int labelGap = 2;
-constexpr int dotRadius = 2;
+constexpr int dotRadius = 3;
 
 // Ticks with the painter's pen, then the grid lines dotted.
 void drawTicksAndGrid(QPainter &painter, const QVector<QLine> &marks, const QVector<QLine> &grid)
@@ -142,7 +142,6 @@ void DMMChart::clearPoints()
     // A zoom into points that are gone would leave the view beyond the points
     // that come next; the reload of another item shows all of them.
     zoomed = false;
-    indicatorIndex = -1;
     invalidateAxes();
 }
 

@@ -61,6 +61,8 @@ private slots:
         QTest::newRow("port goes while open") << true << QStringList{"opened", "absent", "usbRefreshed"} << "0110";
         QTest::newRow("port back while open") << true << QStringList{"opened", "usbRefreshed"} << "1110";
         QTest::newRow("closed, port gone, no refresh") << true << QStringList{"opened", "absent", "closed"} << "1000";
+        // Connect offered again after a port change: the buttons still say recording.
+        QTest::newRow("connect again while recording") << true << QStringList{"opened", "start", "usbRefreshed", "connect"} << "0101";
         QTest::newRow("closed, port gone, refresh") << true << QStringList{"opened", "absent", "closed", "usbRefreshed"} << "0000";
     }
 
@@ -77,6 +79,8 @@ private slots:
                 action(window, "actionStart")->trigger();
             else if (step == "stop")
                 action(window, "actionStop")->trigger();
+            else if (step == "connect")
+                action(window, "actionConnect")->trigger();
             else if (step == "present" || step == "absent")
                 gauge->setProperty("portPresent", step == "present");
             else if (step == "opened" || step == "closed")

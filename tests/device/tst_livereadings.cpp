@@ -9,7 +9,18 @@
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QAction>
+#include <QImage>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
+
+#include <cmath>
 
 // Live readings from the fake gauge into the active item and its views.
 class TestLiveReadings : public QObject
@@ -37,6 +48,42 @@ class TestLiveReadings : public QObject
         return labels;
     }
     void send(DmmData *reading) { QVERIFY(QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, reading))); }
+    // A reading the gauge shows as "OL" (1) or "-OL" (-1), with both values 0.
+    static DmmData *overRangeReading(int overRange)
+    {
+        DmmData *reading = makeReading(0);
+        reading->setOverRange(overRange);
+        reading->setTextUm(overRange > 0 ? "    OL" : "   -OL");
+        reading->setTextMil(reading->textUm());
+        return reading;
+    }
+    void newItem(const QString &name)
+    {
+        answerNextModal([name](QWidget *dialog) { typeIntoInputDialog(dialog, name); });
+        w.trigger("actionItemNew");
+    }
+    void deleteItem(const QModelIndex &node)
+    {
+        w.tree()->setCurrentIndex(node);
+        answerNextModal(clickMessageBox(QMessageBox::Yes));
+        w.trigger("actionItemDelete");
+    }
+    QString lastLogLine()
+    {
+        auto *log = w.window->findChild<QListWidget *>("listWidget");
+        return log->count() ? log->item(log->count() - 1)->text() : QString();
+    }
+    QImage chartImage()
+    {
+        w.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(chart());
+        return chart()->grab().toImage();
+    }
+    void hoverChart(const QPoint &plotPos)
+    {
+        const QPoint pos = chart()->plotArea().topLeft() + plotPos;
+        QMouseEvent event(QEvent::MouseMove, pos, chart()->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(chart(), &event);
+    }
 
 private slots:
     void initTestCase()
@@ -157,6 +204,133 @@ private slots:
         QCOMPARE(w.table()->rowCount(), 0);
         QVERIFY(measure1()->dataList().isEmpty());
         QCOMPARE(w.label("lcdNum"), QString("Num:0"));
+    }
+
+    // Deleting an item while recording ends the recording as Stop does and
+    // says so; no later reading is dropped unseen into no item.
+    void deletingWhileRecordingStops_data()
+    {
+        QTest::addColumn<bool>("deleteRecorded");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<bool>("startOffered"); // an item is active afterwards
+
+        QTest::newRow("the inactive Measure1") << false << "Measure1" << false;
+        QTest::newRow("the recorded item") << true << "Second" << true;
+    }
+
+    void deletingWhileRecordingStops()
+    {
+        QFETCH(bool, deleteRecorded);
+        QFETCH(QString, deleted);
+        QFETCH(bool, startOffered);
+
+        newItem("Second");
+        w.trigger("actionStart");
+        send(makeReading(120, "um", "NFe"));
+        QCOMPARE(w.label("lcdNum"), QString("Num:1"));
+
+        deleteItem(w.node(1, deleteRecorded ? 1 : 0));
+        QVERIFY(!w.action("actionStop")->isEnabled());
+        QCOMPARE(w.action("actionStart")->isEnabled(), startOffered);
+        QCOMPARE(lastLogLine(), QString("Recording stopped: item \"%1\" was deleted.").arg(deleted));
+        QCOMPARE(w.label("lcdValue"), QString("00000"));
+        QCOMPARE(w.label("lcdNum"), QString("Num:0"));
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:0"));
+
+        // With no item to record into, Start is refused; a reading is not recorded.
+        if (!startOffered)
+            QMetaObject::invokeMethod(w.window, "on_actionStart_triggered");
+        QPointer<DmmData> late = makeReading(99);
+        send(late);
+        QVERIFY(late.isNull());
+        QVERIFY(!w.action("actionStop")->isEnabled());
+        QCOMPARE(w.table()->rowCount(), 0);
+    }
+
+    // After any activation the readouts, statistics, table and both axis
+    // titles show the item's unit.
+    void activationShowsTheItemsUnit()
+    {
+        w.trigger("actionStart");
+        for (double um : {254.0, 508.0, 762.0})
+            send(makeReading(um, "mil"));
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:20.00"));
+        newItem("Second");
+        for (const QString &title : {histogram()->yAxisTitle(), chart()->yAxisTitle()})
+            QCOMPARE(title, QString("Thickness(um)"));
+
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        QCOMPARE(w.column(2), QStringList({"254", "508", "762"}));
+        QCOMPARE(w.label("lcdUnit"), QString("um"));
+        QCOMPARE(w.label("lcdValue"), QString("762"));
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:508.0"));
+        QCOMPARE(w.label("lcdMin"), QString("Min:254.0"));
+        QCOMPARE(w.label("lcdMax"), QString("Max:762.0"));
+        for (const QString &title : {histogram()->yAxisTitle(), chart()->yAxisTitle()})
+            QCOMPARE(title, QString("Thickness(um)"));
+    }
+
+    // The first reading of an item is a visible dot, and hovering over it
+    // shows its label, again after the indicator's time is up.
+    void oneReadingIsADot()
+    {
+        w.trigger("actionStart");
+        send(makeReading(120, "um", "Fe"));
+        const QColor curveColor = QColor::fromRgba(0xfffa9600);
+        const QColor indicatorColor(0, 100, 250);
+        const QImage image = chartImage();
+        const QRect plot = chart()->plotArea();
+        const ChartScale &scale = chart()->currentScale();
+        const int row = scale.rowOf(scale.zeroRow(plot), 120);
+        for (const QPoint &offset : {QPoint(2, 0), QPoint(0, 2), QPoint(0, -2)})
+            QCOMPARE(image.pixelColor(QPoint(plot.left(), row) + offset), curveColor);
+
+        const QPoint indicatorPixel(plot.left(), plot.top() + 5);
+        for (int round = 0; round < 2; ++round) {
+            hoverChart(QPoint(plot.width() / 2, 20));
+            QCOMPARE(chartImage().pixelColor(indicatorPixel), indicatorColor);
+            chart()->slotTmrIndicatorTimeout();
+            QVERIFY(chartImage().pixelColor(indicatorPixel) != indicatorColor);
+        }
+    }
+
+    // "OL" and "-OL" readings are counted, but their stored 0 goes nowhere:
+    // not into the statistics, not into the bottom class, not onto the curve.
+    void overRangeReadingsCarryNoValue()
+    {
+        w.trigger("actionStart");
+        send(makeReading(100));
+        send(overRangeReading(1));
+        send(makeReading(300));
+        send(overRangeReading(-1));
+        QCOMPARE(w.label("lcdValue"), QString("   -OL"));
+        QCOMPARE(w.label("lcdNum"), QString("Num:4"));
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:200.0"));
+        QCOMPARE(w.label("lcdMin"), QString("Min:100.0"));
+        QCOMPARE(w.label("lcdMax"), QString("Max:300.0"));
+        QCOMPARE(w.column(2), QStringList({"100", "    OL", "300", "   -OL"}));
+        QCOMPARE(histogram()->bin(7)->members.size(), 1); // "OL"
+        QCOMPARE(histogram()->bin(0)->members.size(), 1); // "-OL"
+        QCOMPARE(histogram()->bin(1)->members.size(), 1);
+
+        // The same after a reload, and the curve breaks at both.
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:200.0"));
+        QCOMPARE(histogram()->bin(7)->members.size(), 1);
+        QCOMPARE(histogram()->bin(0)->members.size(), 1);
+        const QVector<double> values = chart()->line(0)->values;
+        QCOMPARE(values.size(), 4);
+        QVERIFY(std::isinf(values.at(1)) && values.at(1) > 0);
+        QVERIFY(std::isinf(values.at(3)) && values.at(3) < 0);
+        const QImage image = chartImage();
+        const QRect plot = chart()->plotArea();
+        const ChartScale &scale = chart()->currentScale();
+        QVERIFY(scale.yMin > -2); // nothing below 0 on view
+        const int zeroRow = scale.zeroRow(plot);
+        for (int x = plot.left(); x < plot.right(); ++x)
+            QVERIFY2(image.pixelColor(x, zeroRow - 1) != QColor::fromRgba(0xfffa9600), qPrintable(QString::number(x)));
     }
 
     void nullRecordIgnored()
