@@ -1,6 +1,7 @@
 #include "app/widget.h"
 #include "charts/chartline.h"
 #include "charts/dmmchart.h"
+#include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "support/testsupport.h"
@@ -73,6 +74,14 @@ private slots:
         action("actionItemDownload")->trigger();
         ItemData *store = w.item(w.node(0));
         QCOMPARE(store->dataList().size(), 2500);
+        // The over-range readings, about one in a hundred, say so by their flag.
+        int overRange = 0;
+        for (const DmmData *reading : store->dataList()) {
+            const QString text = reading->textUm();
+            QCOMPARE(reading->overRange(), text.endsWith("-OL") ? -1 : text.endsWith("OL") ? 1 : 0);
+            overRange += reading->overRange() != 0;
+        }
+        QVERIFY(overRange > 0);
         QCOMPARE(w.table()->rowCount(), 2500);
         QCOMPARE(w.label("lcdNum"), QString("Num:2500"));
         QVERIFY(!QApplication::activeModalWidget());

@@ -71,8 +71,10 @@ void checkReading(const DmmData *data, const QString &line)
     const QString unit = reading[1];
     QCOMPARE(data->unit(), unit);
     QCOMPARE(data->basis(), reading[2]);
-    if (reading[3] != QLatin1String("OK")) {
-        const QString text = GaugeText::overRange(reading[3] == QLatin1String("OL") ? 1 : -1);
+    const int overRange = reading[3] == QLatin1String("OK") ? 0 : reading[3] == QLatin1String("OL") ? 1 : -1;
+    QCOMPARE(data->overRange(), overRange);
+    if (overRange != 0) {
+        const QString text = GaugeText::overRange(overRange);
         QCOMPARE(data->textUm(), text);
         QCOMPARE(data->textMil(), text);
         QCOMPARE(data->valueUm(), 0.0);
