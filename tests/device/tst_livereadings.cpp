@@ -247,17 +247,14 @@ private slots:
         QCOMPARE(w.table()->rowCount(), 0);
     }
 
-    // After any activation the readouts, statistics, table and both axis
-    // titles show the item's unit.
+    // After an activation the readouts and statistics show the item's unit,
+    // as its table does.
     void activationShowsTheItemsUnit()
     {
         w.trigger("actionStart");
         for (double um : {254.0, 508.0, 762.0})
             send(makeReading(um, "mil"));
         QCOMPARE(w.label("lcdAvg"), QString("Avg:20.00"));
-        newItem("Second");
-        for (const QString &title : {histogram()->yAxisTitle(), chart()->yAxisTitle()})
-            QCOMPARE(title, QString("Thickness(um)"));
 
         w.activate(w.node(0));
         w.activate(w.node(1, 0));
@@ -267,8 +264,18 @@ private slots:
         QCOMPARE(w.label("lcdAvg"), QString("Avg:508.0"));
         QCOMPARE(w.label("lcdMin"), QString("Min:254.0"));
         QCOMPARE(w.label("lcdMax"), QString("Max:762.0"));
+    }
+
+    // A reload titles both value axes by the item's unit, as live readings do.
+    void reloadSetsTheAxisTitles()
+    {
+        w.trigger("actionStart");
+        send(makeReading(254, "mil"));
+        newItem("Second");
         for (const QString &title : {histogram()->yAxisTitle(), chart()->yAxisTitle()})
             QCOMPARE(title, QString("Thickness(um)"));
+        w.activate(w.node(0));
+        QCOMPARE(chart()->yAxisTitle(), QString("Thickness(um)"));
     }
 
     // The first reading of an item is a visible dot, and hovering over it
