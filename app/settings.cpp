@@ -31,10 +31,18 @@ QString Widget::settingsFilePath() const
     return appDir + QLatin1Char('/') + fileName;
 }
 
+// Only a regular file is read or written: opening a FIFO or a device of that
+// name would wait for ever.
+static bool isRegularOrMissing(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() || !info.exists();
+}
+
 void Widget::saveSettings()
 {
     QFile file(settingsFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!isRegularOrMissing(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QMessageBox::warning(this, QString(), tr("Can not open file."));
         return;
     }
@@ -53,7 +61,7 @@ void Widget::saveSettings()
 void Widget::restoreSettings()
 {
     QFile file(settingsFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
         return;
     QXmlStreamReader reader(&file);
     QString element;

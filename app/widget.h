@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/downloadtally.h"
 #include "items/itemdata.h"
 
 #include <QIcon>
@@ -86,6 +87,7 @@ private:
     void updateRecordingActions();
     void endRecording();
     ItemData *storeDataItem() const;
+    void reportDownload();
     void initItemTree();
     void showReading(DmmData *reading, double value, const QString &text);
     void deleteAllItems();
@@ -98,6 +100,7 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
+    void showExportResult(bool written, const QString &chosen, const QString &fileName);
     void importExcel();
     void delay(int ms);
 
@@ -121,4 +124,5 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    DownloadTally downloadTally;
 };

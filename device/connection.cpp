@@ -20,8 +20,14 @@ const quint16 gaugeProductId = 22336;
 bool Widget::loadPlugins()
 {
     QDir dir(QCoreApplication::applicationDirPath());
+    const QString libFolder = dir.filePath(QStringLiteral("Lib"));
     dir.cd(QStringLiteral("Lib"));
     const PluginScan scan = scanPlugins(dir.path());
+    // Two gauges' plug-ins would mix: say which one is used.
+    for (const PluginScan::Overridden &pair : scan.overridden) {
+        slotMessage(tr("Two plug-ins offer the same gauge interfaces: using %1, passing over %2.")
+                        .arg(QDir::toNativeSeparators(pair.used), QDir::toNativeSeparators(pair.passedOver)));
+    }
     if (scan.serialDevice)
         serialDevice = scan.serialDevice;
     if (scan.virtualPort)
@@ -40,7 +46,7 @@ bool Widget::loadPlugins()
     err.flush();
     QMessageBox::critical(this, QString(),
                           tr("No complete gauge plug-in was found in %1.\nMissing interfaces: %2")
-                              .arg(QDir::toNativeSeparators(scan.folder),
+                              .arg(QDir::toNativeSeparators(libFolder),
                                    scan.missingInterfaces().join(QStringLiteral(", "))));
     return false;
 }

@@ -12,6 +12,9 @@ DlgDownload::DlgDownload(QWidget *parent)
     , ui(new Ui::DlgDownload)
 {
     ui->setupUi(this);
+    // The inactivity rule runs from the request on, so a gauge that never
+    // answers cannot keep the dialog up.
+    timerId = startTimer(inactivityMs, Qt::CoarseTimer);
 }
 
 DlgDownload::~DlgDownload()

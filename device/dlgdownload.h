@@ -7,7 +7,7 @@ class DlgDownload;
 }
 
 // The frameless progress dialog of a memory download. It closes itself when
-// the last position is reported, or 5 s after the last report.
+// the last position is reported, or 5 s after the request or the last report.
 class DlgDownload : public QDialog
 {
     Q_OBJECT

@@ -10,15 +10,16 @@
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 
+#include <QMessageBox>
+
 void Widget::on_actionItemDownload_triggered()
 {
     if (!isGaugeOpen() || !myDmm)
         return;
-    dataModel->clearData();
-    histogram->clearValues();
-    ui->chart->clearPoints();
-    storeDataItem()->clearData();
+    // The previous readings stay until the first new one arrives: a gauge
+    // that sends nothing must not cost them.
     itemSetToActive(itemModel->index(0, 0));
+    downloadTally.start();
     myDmm->readStore();
 
     auto *dialog = new DlgDownload(this);
@@ -26,10 +27,35 @@ void Widget::on_actionItemDownload_triggered()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &Widget::updateDowndPos, dialog, &DlgDownload::updatePos);
     dialog->exec();
+    reportDownload();
+}
+
+// Says what a download that fell short delivered, once its dialog has closed.
+void Widget::reportDownload()
+{
+    QString text;
+    switch (downloadTally.outcome()) {
+    case DownloadTally::Complete:
+        return;
+    case DownloadTally::NoAnswer:
+        text = tr("The gauge did not answer the download request.");
+        break;
+    case DownloadTally::Empty:
+        text = tr("The gauge sent no readings.");
+        break;
+    case DownloadTally::Incomplete:
+        text = tr("Download incomplete: %1 of %2 readings received")
+                   .arg(downloadTally.readings())
+                   .arg(downloadTally.announced());
+        break;
+    }
+    slotMessage(text);
+    QMessageBox::warning(this, QString(), text);
 }
 
 void Widget::slotStoreNum(int total, int num)
 {
+    downloadTally.progress(total, num);
     emit updateDowndPos(total, num);
 }
 
@@ -42,6 +68,12 @@ void Widget::slotDisplayStore(const DmmData *data)
     if (!activeItem || activeItem->type() != ItemData::StoreData) {
         delete reading;
         return;
+    }
+    if (downloadTally.received()) {
+        dataModel->clearData();
+        histogram->clearValues();
+        ui->chart->clearPoints();
+        activeItem->clearData();
     }
     // Stored readings are always shown in micrometres.
     activeItem->setUnit(QStringLiteral("um"));

@@ -36,23 +36,40 @@ QString pluginSuffix()
 #endif
 }
 
-// Takes each interface the root object offers; a null answer keeps what an
-// earlier file gave.
-template<typename Interface>
-static bool take(QObject *root, Interface *&member)
+namespace {
+// The interfaces found so far and the file each came from.
+struct Taker
 {
-    if (auto *found = qobject_cast<Interface *>(root)) {
+    PluginScan &scan;
+    QObject *root;
+    QString path;
+    QString sources[4];
+
+    // Takes the interface when the root object offers it; a null answer
+    // keeps what an earlier file gave.
+    template<typename Interface>
+    bool take(Interface *&member, int slot)
+    {
+        auto *found = qobject_cast<Interface *>(root);
+        if (!found)
+            return false;
+        if (member && sources[slot] != path) {
+            const PluginScan::Overridden pair{sources[slot], path};
+            if (!scan.overridden.contains(pair))
+                scan.overridden.append(pair);
+        }
         member = found;
+        sources[slot] = path;
         return true;
     }
-    return false;
+};
 }
 
 PluginScan scanPlugins(const QString &folder)
 {
     PluginScan scan;
+    Taker taker{scan, nullptr, QString(), {}};
     const QDir dir(folder);
-    scan.folder = dir.absolutePath();
     for (const QFileInfo &entry : dir.entryInfoList()) {
         if (!entry.isFile())
             continue;
@@ -67,10 +84,12 @@ PluginScan scanPlugins(const QString &folder)
             scan.rejected << QStringLiteral("%1: failed to load: %2").arg(path, loader.errorString());
             continue;
         }
-        bool offered = take(root, scan.serialDevice);
-        offered |= take(root, scan.virtualPort);
-        offered |= take(root, scan.dmm);
-        offered |= take(root, scan.myDmm);
+        taker.root = root;
+        taker.path = path;
+        bool offered = taker.take(scan.serialDevice, 0);
+        offered |= taker.take(scan.virtualPort, 1);
+        offered |= taker.take(scan.dmm, 2);
+        offered |= taker.take(scan.myDmm, 3);
         if (!offered)
             scan.rejected << QStringLiteral("%1: offers no gauge interface").arg(path);
     }

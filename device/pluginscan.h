@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class IDmm;
 class IMyDmm;
@@ -13,12 +14,24 @@ class SerialRS232VirInf;
 // over, why it was rejected, so that a broken installation can be explained.
 struct PluginScan
 {
-    QString folder;
     SerialDeviceInf *serialDevice = nullptr;
     SerialRS232VirInf *virtualPort = nullptr;
     IDmm *dmm = nullptr;
     IMyDmm *myDmm = nullptr;
     QStringList rejected;
+
+    // A file whose interfaces a later file offered again, and that later
+    // file, which is the one used.
+    struct Overridden
+    {
+        QString passedOver;
+        QString used;
+        bool operator==(const Overridden &other) const
+        {
+            return passedOver == other.passedOver && used == other.used;
+        }
+    };
+    QVector<Overridden> overridden;
 
     bool isComplete() const;
     QStringList missingInterfaces() const;

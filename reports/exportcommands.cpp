@@ -6,28 +6,33 @@
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "reports/dlgexport.h"
+#include "reports/exportfile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QMessageBox>
 
-#include <functional>
-
 namespace {
-// Asks for a JPG file and saves a picture there. Without a suffix the name
-// would name no image format and nothing would be saved, so ".jpg" is added.
-void exportPicture(Widget *window, const QString &caption, const QString &failure,
-                   const std::function<bool(const QString &)> &save)
+// Asks for a JPG file and saves a picture there, in the image format its
+// suffix names. Without a suffix the name would name no image format and
+// nothing would be saved, so ".jpg" is added. A failed save leaves no file.
+void exportPicture(Widget *window, const QString &caption, const QString &failure, const QPixmap picture)
 {
-    QString fileName = QFileDialog::getSaveFileName(window, caption, QStringLiteral("."),
-                                                    QStringLiteral("JPG File(*.jpg)"));
-    if (fileName.isEmpty())
+    const QString chosen = QFileDialog::getSaveFileName(window, caption, QStringLiteral("."),
+                                                        QStringLiteral("JPG File(*.jpg)"));
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".jpg");
-    if (!save(fileName))
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("jpg"));
+    const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    const bool saved = !picture.isNull() && ExportFile::save(fileName, [&](QIODevice *device) {
+        QImageWriter writer(device, format);
+        return writer.write(picture.toImage());
+    });
+    if (!saved)
         QMessageBox::warning(window, QString(), failure);
 }
 }
@@ -57,12 +62,12 @@ void Widget::on_actionExport_triggered()
         case 1:
             showEveryPage();
             exportPicture(this, tr("Export the histogram to a picture."), tr("The datas is exported failed."),
-                          [this](const QString &file) { return histogram->savePicture(file); });
+                          histogram->picture());
             break;
         case 2:
             showEveryPage();
             exportPicture(this, tr("Export the chart to a picture."), tr("The datas is exported failed."),
-                          [this](const QString &file) { return ui->chart->savePicture(file); });
+                          ui->chart->picture());
             break;
         case 3:
             showEveryPage();
@@ -83,4 +88,14 @@ void Widget::delay(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+// The outcome of a workbook or PDF export. When the file written is not the
+// one chosen (a suffix was added or changed), the message names it.
+void Widget::showExportResult(bool written, const QString &chosen, const QString &fileName)
+{
+    QString text = written ? tr("The datas is exported successfully.") : tr("The datas is exported failed.");
+    if (written && fileName != chosen)
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+    QMessageBox::information(this, QString(), text);
 }

@@ -1,6 +1,8 @@
 #include "readingrow.h"
 
 #include "device/dmmdata.h"
+#include "items/itemdata.h"
+#include "reports/workbookreader.h"
 
 #include <QDateTime>
 
@@ -59,4 +61,22 @@ DmmData *ReadingRow::toReading(const QVector<QVariant> &row)
         reading->setTextMil(text);
     }
     return reading;
+}
+
+bool ReadingRow::appendRows(WorkbookReader &reader, ItemData *item)
+{
+    bool header = true;
+    bool complete = true;
+    reader.takeRows([&](const QVector<QVariant> &row) {
+        if (header || isBlank(row)) {
+            header = false;
+            return true;
+        }
+        DmmData *reading = toReading(row);
+        if (reading)
+            item->appendData(reading, false);
+        complete = reading != nullptr;
+        return complete;
+    });
+    return complete;
 }

@@ -4,6 +4,8 @@
 #include <QVector>
 
 class DmmData;
+class ItemData;
+class WorkbookReader;
 
 // One row of an imported workbook in the export's layout: number (ignored),
 // time, value text, unit, basis.
@@ -19,4 +21,9 @@ public:
     static DmmData *toReading(const QVector<QVariant> &row);
     // Whether the row holds no value at all.
     static bool isBlank(const QVector<QVariant> &row);
+    // Takes the rows of a workbook read and appends to the item the reading
+    // of each row after the header, without updating its statistics. A
+    // blank row is no reading: a sheet may span a million of them. A row too
+    // short to be a reading ends it with false; what came before it stays.
+    static bool appendRows(WorkbookReader &reader, ItemData *item);
 };

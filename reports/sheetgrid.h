@@ -4,13 +4,15 @@
 #include <QVector>
 
 #include <climits>
+#include <deque>
+#include <functional>
 
 // The cells of one worksheet, added in any order, turned into the rows of its
 // used range: the rectangle from the first to the last row and column that
 // hold a value. Each row has one cell per column of that range, an invalid
 // QVariant where the sheet holds nothing, and is cut after keptColumns
 // columns. Memory grows with the cells added, not with the size of the range:
-// rows without any value share one blank row.
+// rows without any value cost nothing.
 class SheetGrid
 {
 public:
@@ -23,10 +25,16 @@ public:
     explicit SheetGrid(int keptColumns);
 
     // Row and column count from 0. Returns false, and keeps nothing, for a
-    // position outside the limits. A later value at the same position wins.
+    // position outside the limits, or when the grid already holds as many
+    // cells as the kept columns of a full sheet have. A later value at the
+    // same position wins.
     bool setCell(int row, int column, const QVariant &value);
     bool isEmpty() const { return lastRow < 0; }
+    // Every row of the used range, top to bottom.
     QVector<Row> rows() const;
+    // Hands the rows of the used range to sink, top to bottom, releasing the
+    // cells as it goes, until sink returns false; the grid is empty then.
+    void takeRows(const std::function<bool(const Row &)> &sink);
 
 private:
     struct Cell
@@ -37,7 +45,10 @@ private:
     };
 
     int keptColumns;
-    QVector<Cell> cells;
+    // A deque, so that a million rows grow without copying and are released
+    // block by block as they are taken.
+    std::deque<Cell> cells;
+    bool rowsInOrder = true;
     int firstRow = INT_MAX;
     int lastRow = -1;
     int firstColumn = INT_MAX;

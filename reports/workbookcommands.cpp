@@ -5,6 +5,7 @@
 #include "device/dmmdata.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
+#include "reports/exportfile.h"
 #include "reports/readingrow.h"
 #include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
@@ -23,19 +24,20 @@ bool isImportItem(const QModelIndex &index)
 
 void Widget::exportExcel()
 {
-    QString fileName = QFileDialog::getSaveFileName(this, tr("Export the datas to a excel file."), QString(),
-                                                    QStringLiteral("Excel File(*.xlsx)"));
-    if (fileName.isEmpty())
+    const QString chosen = QFileDialog::getSaveFileName(this, tr("Export the datas to a excel file."), QString(),
+                                                        QStringLiteral("Excel File(*.xlsx)"));
+    if (chosen.isEmpty())
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xlsx");
+    // The contents are a .xlsx workbook: a name ending in ".xls" would make
+    // spreadsheet programs warn that the contents do not match it.
+    QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("xlsx"));
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        fileName = fileName.left(fileName.size() - 3) + QStringLiteral("xlsx");
     WorkbookWriter writer({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
                            QStringLiteral("Unit"), QStringLiteral("Basis")},
                           {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
                            WorkbookWriter::Text, WorkbookWriter::Text});
-    const bool written = writer.write(fileName, *dataModel);
-    QMessageBox::information(this, QString(),
-                             written ? tr("The datas is exported successfully.") : tr("The datas is exported failed."));
+    showExportResult(writer.write(fileName, *dataModel), chosen, fileName);
 }
 
 void Widget::on_actionImport_triggered()
@@ -67,19 +69,7 @@ void Widget::importExcel()
     }
     newItem(QStringLiteral("Import%1").arg(counter), ItemData::ImportData);
 
-    // The first row is the header. A blank row is no reading: a sheet may
-    // span a million of them. A row too short to be a reading ends the
-    // import; what came before it stays.
-    const QVector<SheetGrid::Row> rows = reader.rows();
-    bool complete = true;
-    for (int row = 1; row < rows.size() && complete; ++row) {
-        if (ReadingRow::isBlank(rows.at(row)))
-            continue;
-        DmmData *reading = ReadingRow::toReading(rows.at(row));
-        if (reading)
-            activeItem->appendData(reading, false);
-        complete = reading != nullptr;
-    }
+    const bool complete = ReadingRow::appendRows(reader, activeItem);
 
     ui->tvItems->setEnabled(true);
     const QList<DmmData *> readings = activeItem->dataList();

@@ -13,20 +13,21 @@ const QByteArray compoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 WorkbookReader::WorkbookReader(int keptColumns)
     : keptColumns(keptColumns)
+    , grid(keptColumns)
 {
 }
 
 bool WorkbookReader::fail(const QString &message)
 {
     error = message;
-    result.clear();
+    grid = SheetGrid(keptColumns);
     return false;
 }
 
 bool WorkbookReader::read(const QString &fileName)
 {
     error.clear();
-    result.clear();
+    grid = SheetGrid(keptColumns);
     if (!QFileInfo(fileName).isFile())
         return fail(QStringLiteral("not a file"));
     QFile file(fileName);
@@ -36,7 +37,6 @@ bool WorkbookReader::read(const QString &fileName)
         return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxFileSize));
     const QByteArray start = file.peek(compoundFileMagic.size());
 
-    SheetGrid grid(keptColumns);
     if (start.startsWith(zipMagic)) {
         const QByteArray data = file.readAll();
         if (data.size() != file.size())
@@ -52,6 +52,5 @@ bool WorkbookReader::read(const QString &fileName)
     } else {
         return fail(QStringLiteral("neither an .xlsx nor an .xls workbook"));
     }
-    result = grid.rows();
     return true;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Reads the used range of the first worksheet of a workbook file, an Office
 // Open XML workbook (.xlsx) or a legacy Excel workbook (.xls), recognised by
 // its contents rather than its name.
@@ -21,13 +23,16 @@ public:
     // be read as a workbook.
     bool read(const QString &fileName);
     // The used range, top to bottom; see SheetGrid.
-    QVector<SheetGrid::Row> rows() const { return result; }
+    QVector<SheetGrid::Row> rows() const { return grid.rows(); }
+    // The same rows, handed over one by one and released as they go, so
+    // that a full sheet never exists twice in memory; see SheetGrid.
+    void takeRows(const std::function<bool(const SheetGrid::Row &)> &sink) { grid.takeRows(sink); }
     QString errorString() const { return error; }
 
 private:
     bool fail(const QString &message);
 
     int keptColumns;
-    QVector<SheetGrid::Row> result;
+    SheetGrid grid;
     QString error;
 };

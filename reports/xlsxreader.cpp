@@ -127,6 +127,7 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
     error.clear();
     sharedStrings.clear();
     dateStyles.clear();
+    texts.clear();
     date1904 = false;
 
     const ZipArchive zip(data);
@@ -164,7 +165,8 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
     }
     if (sheet.isEmpty())
         return fail(QStringLiteral("the workbook names no worksheet"));
-    return readPart(zip, sheet, &xml) && readSheet(xml, grid);
+    xml.clear();
+    return readSheet(zip, sheet, grid);
 }
 
 bool XlsxReader::readRelationships(const ZipArchive &zip, const QString &part, QVector<Relationship> *list)
@@ -249,11 +251,15 @@ bool XlsxReader::readStyles(const QByteArray &data)
     return !xmlFailed(xml, QStringLiteral("styles"));
 }
 
-bool XlsxReader::readSheet(const QByteArray &data, SheetGrid *grid)
+bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid)
 {
+    const std::unique_ptr<ZipArchive::Member> member = zip.open(name, maxSheetSize);
+    if (!member)
+        return fail(QStringLiteral("%1: missing, damaged or larger than %2 bytes").arg(name).arg(maxSheetSize));
+    XmlScanner xml([&member](char *data, qint64 length) { return member->read(data, length); });
     int row = -1;
     int column = -1;
-    XmlScanner xml(data);
+    int rowCount = 0;
     while (xml.readNext()) {
         if (xml.token() != XmlScanner::StartElement || !(xml.isNamed("row") || xml.isNamed("c"))
             || !xml.isInside("sheetData"))
@@ -266,6 +272,8 @@ bool XlsxReader::readSheet(const QByteArray &data, SheetGrid *grid)
             row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
             if (!ok || row < 0 || row >= SheetGrid::maxRows)
                 return fail(QStringLiteral("sheet: bad row number \"%1\"").arg(QString::fromUtf8(number)));
+            if (++rowCount > SheetGrid::maxRows)
+                return fail(QStringLiteral("sheet: more rows than a sheet holds"));
             column = -1;
         } else if (!readCell(xml, &row, &column, grid)) {
             return false;
@@ -316,7 +324,7 @@ bool XlsxReader::readCell(XmlScanner &xml, int *row, int *column, SheetGrid *gri
             return fail(QStringLiteral("sheet: no shared string \"%1\"").arg(QString::fromUtf8(text)));
         value = sharedStrings.at(index);
     } else if (type == "inlineStr" || type == "str" || type == "e") {
-        value = QString::fromUtf8(text);
+        value = shared(text);
     } else if (type == "b") {
         value = text.trimmed() == "1";
     } else if (type == "d") {
@@ -333,6 +341,22 @@ bool XlsxReader::readCell(XmlScanner &xml, int *row, int *column, SheetGrid *gri
             value = number;
     }
     if (!grid->setCell(*row, *column, value))
-        return fail(QStringLiteral("sheet: cell beyond the sheet's limits"));
+        return fail(QStringLiteral("sheet: cell beyond the sheet's limits, or more cells than a sheet holds"));
     return true;
+}
+
+QString XlsxReader::shared(const QByteArray &utf8)
+{
+    const int maxShared = 32;
+    const int maxTexts = 4096;
+    if (utf8.size() > maxShared)
+        return QString::fromUtf8(utf8);
+    auto found = texts.constFind(utf8);
+    if (found != texts.constEnd())
+        return *found;
+    if (texts.size() >= maxTexts)
+        texts.clear();
+    const QString text = QString::fromUtf8(utf8);
+    texts.insert(utf8, text);
+    return text;
 }

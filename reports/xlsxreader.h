@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,8 +17,11 @@ class ZipArchive;
 class XlsxReader
 {
 public:
-    // The largest part inflated; larger parts fail the read.
+    // The largest part inflated into memory; larger parts fail the read.
     static constexpr qint64 maxPartSize = 128 * 1024 * 1024;
+    // The worksheet is read as it is inflated, up to this many bytes: far
+    // more than a full sheet of the export's five columns takes.
+    static constexpr qint64 maxSheetSize = qint64(1536) * 1024 * 1024;
 
     // Fills grid; returns false with errorString() set when the data is no
     // readable workbook.
@@ -38,13 +42,17 @@ private:
     bool readWorkbook(const QByteArray &xml, QString *firstSheetId);
     bool readSharedStrings(const QByteArray &xml);
     bool readStyles(const QByteArray &xml);
-    bool readSheet(const QByteArray &xml, SheetGrid *grid);
+    bool readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid);
     bool readCell(XmlScanner &xml, int *row, int *column, SheetGrid *grid);
     QByteArray readText(XmlScanner &xml);
+    QString shared(const QByteArray &utf8);
     bool xmlFailed(const XmlScanner &xml, const QString &part);
 
     QString error;
     QStringList sharedStrings;
     QVector<bool> dateStyles;
     bool date1904 = false;
+    // Short texts repeat down a column (units, bases, values): one copy of
+    // each keeps a large sheet small.
+    QHash<QByteArray, QString> texts;
 };

@@ -46,6 +46,41 @@ XmlScanner::XmlScanner(const QByteArray &data)
 {
 }
 
+XmlScanner::XmlScanner(Source source)
+    : begin(nullptr)
+    , position(nullptr)
+    , end(nullptr)
+    , source(std::move(source))
+    , sourceEnded(false)
+{
+}
+
+bool XmlScanner::refill()
+{
+    // Keep the token being scanned; drop what came before it.
+    if (end - tokenStart >= maxTokenLength) {
+        fail(QStringLiteral("an element or a text longer than %1 bytes").arg(maxTokenLength));
+        return false;
+    }
+    const int from = int(tokenStart - begin);
+    dropped += from;
+    window.remove(0, from);
+    const int kept = window.size();
+    const int piece = 1024 * 1024;
+    window.resize(kept + piece);
+    const qint64 n = source(window.data() + kept, piece);
+    window.resize(kept + int(qMax<qint64>(n, 0)));
+    begin = window.constData();
+    end = begin + window.size();
+    position = tokenStart = begin;
+    if (n < 0) {
+        fail(QStringLiteral("the document cannot be read"));
+        return false;
+    }
+    sourceEnded = n == 0;
+    return true;
+}
+
 XmlScanner::Token XmlScanner::fail(const QString &message)
 {
     if (error.isEmpty())
@@ -64,8 +99,20 @@ const char *XmlScanner::nameEnd(const char *from) const
 
 XmlScanner::Token XmlScanner::next()
 {
-    current = advance();
-    return current;
+    if (hasError())
+        return current = Invalid;
+    for (;;) {
+        tokenStart = position;
+        current = advance();
+        // A token cut off by the end of what was read so far is scanned
+        // again once more has been read.
+        if (current != Invalid || sourceEnded)
+            return current;
+        error.clear();
+        position = tokenStart;
+        if (!refill())
+            return current = Invalid;
+    }
 }
 
 XmlScanner::Token XmlScanner::advance()
@@ -74,13 +121,15 @@ XmlScanner::Token XmlScanner::advance()
         return Invalid;
     if (emptyElement) {
         emptyElement = false;
-        open.removeLast();
+        popOpen();
         return EndElement;
     }
     while (position < end) {
         if (*position != '<') {
             const char *from = position;
             const char *to = static_cast<const char *>(std::memchr(position, '<', size_t(end - position)));
+            if (!to && !sourceEnded)
+                return fail(QStringLiteral("unterminated text"));
             position = to ? to : end;
             if (open.isEmpty()) {
                 for (const char *p = from; p < position; ++p) {
@@ -120,7 +169,7 @@ XmlScanner::Token XmlScanner::advance()
             return startTag();
         }
     }
-    if (!open.isEmpty() || !sawRoot)
+    if (!open.isEmpty() || !sawRoot || !sourceEnded)
         return fail(QStringLiteral("premature end of document"));
     return EndDocument;
 }
@@ -133,6 +182,8 @@ XmlScanner::Token XmlScanner::startTag()
         return fail(QStringLiteral("malformed tag"));
     if (open.isEmpty() && sawRoot)
         return fail(QStringLiteral("a second root element"));
+    if (open.size() >= maxDepth)
+        return fail(QStringLiteral("elements nested deeper than %1").arg(maxDepth));
     name = from;
     nameLength = int(to - from);
     attributesFrom = to;
@@ -169,7 +220,8 @@ XmlScanner::Token XmlScanner::startTag()
     emptyElement = *p == '/';
     position = p + (emptyElement ? 2 : 1);
     sawRoot = true;
-    open.append({name, nameLength});
+    open.append({openNames.size(), nameLength});
+    openNames.append(name, nameLength);
     return StartElement;
 }
 
@@ -182,13 +234,19 @@ XmlScanner::Token XmlScanner::endTag()
         ++p;
     if (p >= end || *p != '>' || open.isEmpty())
         return fail(QStringLiteral("malformed end tag"));
-    const QPair<const char *, int> top = open.takeLast();
-    if (top.second != int(to - from) || std::memcmp(top.first, from, size_t(top.second)) != 0)
+    const QPair<int, int> top = open.last();
+    if (top.second != int(to - from) || std::memcmp(openNames.constData() + top.first, from, size_t(top.second)) != 0)
         return fail(QStringLiteral("end tag does not match its start tag"));
+    popOpen();
     name = from;
     nameLength = int(to - from);
     position = p + 1;
     return EndElement;
+}
+
+void XmlScanner::popOpen()
+{
+    openNames.truncate(open.takeLast().first);
 }
 
 bool XmlScanner::readNext()
@@ -204,8 +262,8 @@ bool XmlScanner::isNamed(const char *localName) const
 
 bool XmlScanner::isInside(const char *localName) const
 {
-    for (const QPair<const char *, int> &element : open) {
-        if (localNameIs(element.first, element.second, localName))
+    for (const QPair<int, int> &element : open) {
+        if (localNameIs(openNames.constData() + element.first, element.second, localName))
             return true;
     }
     return false;
@@ -253,9 +311,10 @@ bool XmlScanner::decode(const char *from, const char *to, QByteArray *out)
 
 QByteArray XmlScanner::decoded(const char *from, const char *to)
 {
-    // Most values hold no entity: they are handed out in place.
+    // Most values hold no entity: they are handed out in place, unless the
+    // data moves on as the source is read.
     if (!std::memchr(from, '&', size_t(to - from)))
-        return QByteArray::fromRawData(from, int(to - from));
+        return source ? QByteArray(from, int(to - from)) : QByteArray::fromRawData(from, int(to - from));
     QByteArray value;
     return decode(from, to, &value) ? value : QByteArray();
 }

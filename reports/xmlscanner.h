@@ -5,20 +5,33 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // A small pull parser for the XML of workbook parts, several times faster
 // than QXmlStreamReader on large sheets. It checks what the readers rely on:
 // tags nest and match, one root element, attributes are quoted, entities are
 // the predefined ones or character references. Names are compared by their
 // local part, without the namespace prefix. Document type declarations are
 // refused. Malformed input ends in Invalid with errorString() set.
+//
+// A document too large to hold in memory is read from a source, piece by
+// piece: the scanner keeps only the token it is on, which may not be longer
+// than maxTokenLength.
 class XmlScanner
 {
 public:
     enum Token { StartElement, EndElement, Characters, EndDocument, Invalid };
 
+    // Fills data with up to length bytes; returns how many, 0 at the end of
+    // the document, -1 on an error.
+    using Source = std::function<qint64(char *data, qint64 length)>;
+    static constexpr int maxTokenLength = 16 * 1024 * 1024;
+    static constexpr int maxDepth = 256;
+
     // The scanner reads data in place: data must outlive it.
     explicit XmlScanner(const QByteArray &data);
     XmlScanner(QByteArray &&) = delete;
+    explicit XmlScanner(Source source);
 
     Token next();
     // Advances like next(); false at the end of the document or on an error.
@@ -33,7 +46,8 @@ public:
     // it points into the data, so it must not outlive that.
     QByteArray attribute(const char *localName);
     // At a start tag: the text up to its end tag, which is current then, as
-    // attribute() gives it. Child elements are an error.
+    // attribute() gives it. Child elements are an error. Values read from a
+    // source are always copies.
     QByteArray readElementText();
     // At a start tag: moves to its end tag.
     void skipElement();
@@ -41,10 +55,12 @@ public:
     bool hasError() const { return !error.isEmpty(); }
     QString errorString() const { return error; }
     // Where the scanner stands, for messages.
-    qint64 offset() const { return position - begin; }
+    qint64 offset() const { return dropped + (position - begin); }
 
 private:
     Token advance();
+    bool refill();
+    void popOpen();
     Token fail(const QString &message);
     Token startTag();
     Token endTag();
@@ -56,8 +72,17 @@ private:
     const char *position;
     const char *end;
     QString error;
-    // The element names open, innermost last, as pointers into the data.
-    QVector<QPair<const char *, int>> open;
+    // The names of the elements open, innermost last: offset and length in
+    // openNames, which holds copies, since a source's data moves on.
+    QVector<QPair<int, int>> open;
+    QByteArray openNames;
+    // Reading from a source: the piece of the document in memory, how much
+    // was dropped before it, and where the token being scanned starts.
+    Source source;
+    QByteArray window;
+    qint64 dropped = 0;
+    bool sourceEnded = true;
+    const char *tokenStart = nullptr;
     Token current = Invalid;
     bool sawRoot = false;
     bool emptyElement = false;

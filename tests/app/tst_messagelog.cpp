@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTableView>
 #include <QTreeView>
@@ -51,6 +52,19 @@ private slots:
         QCOMPARE(list->item(0)->text(), QString("first"));
         QCOMPARE(list->item(1)->text(), QString());
         QCOMPARE(list->item(2)->text(), QString("third"));
+    }
+
+    // The log stays hidden, so each message also shows in the status bar.
+    void latestMessageInTheStatusBar()
+    {
+        Widget window;
+        window.show();
+        auto *status = window.findChild<QStatusBar *>("statusBar");
+        QVERIFY(status->currentMessage().isEmpty());
+        QMetaObject::invokeMethod(&window, "slotMessage", Q_ARG(QString, "Permission denied"));
+        QCOMPARE(status->currentMessage(), QString("Permission denied"));
+        QMetaObject::invokeMethod(&window, "slotMessage", Q_ARG(QString, "second"));
+        QCOMPARE(status->currentMessage(), QString("second"));
     }
 
     void messageListMenuClears()

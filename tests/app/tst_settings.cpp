@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // options.xml beside the executable: written at close, read at every show.
 class TestSettings : public QObject
 {
@@ -111,6 +115,20 @@ private slots:
         window.close();
         QCOMPARE(element("SceneFileName"), QString("first.jpg"));
     }
+
+#ifdef Q_OS_UNIX
+    // A FIFO in the file's place would make open() wait for ever.
+    void fifoIsNeitherReadNorWritten()
+    {
+        QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        Widget window;
+        window.show();
+        QString text;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
+        window.close();
+        QCOMPARE(text, QString("Can not open file."));
+    }
+#endif
 
     void unwritableFileWarns()
     {

@@ -11,6 +11,9 @@
 #include "support/windowdriver.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QStatusBar>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -29,11 +32,25 @@ class TestDownload : public QObject
     void store(DmmData *reading) { QMetaObject::invokeMethod(gauge, "displayStore", Q_ARG(const DmmData *, reading)); }
 
     // Runs Download; the plug-in's part runs once the dialog is up. Returns
-    // whether the dialog closed by itself within the time given.
+    // whether the dialog closed by itself within the time given. A message
+    // box after the dialog is answered, and its text kept in boxText.
+    QString boxText;
     bool download(const std::function<void(QDialog *)> &plugin, int closeWithinMs = 2000)
     {
+        boxText.clear();
         bool closedByItself = true;
-        answerNextModal([&](QWidget *modal) {
+        QPointer<QWidget> seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == seen)
+                return;
+            seen = modal;
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                boxText = box->text();
+                box->accept();
+                return;
+            }
             auto *dialog = qobject_cast<QDialog *>(modal);
             plugin(dialog);
             QPointer<QDialog> guard(dialog);
@@ -44,8 +61,16 @@ class TestDownload : public QObject
                 }
             });
         });
+        poll.start(10);
         w.trigger("actionItemDownload");
         return closedByItself;
+    }
+
+    // The 5 s inactivity timer runs out: deliver its event rather than wait.
+    static void runOutOfTime(QDialog *dialog)
+    {
+        QTimerEvent timeout(0);
+        QCoreApplication::sendEvent(dialog, &timeout);
     }
 
 private slots:
@@ -150,12 +175,69 @@ private slots:
         DlgDownload dialog(w.window);
         QTimer::singleShot(0, &dialog, [&] {
             dialog.updatePos(10, 3);
-            // The 5 s timer runs out: deliver its event rather than wait.
-            QTimerEvent timeout(0);
-            QCoreApplication::sendEvent(&dialog, &timeout);
+            runOutOfTime(&dialog);
         });
         QTimer::singleShot(2000, &dialog, &QDialog::reject);
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    }
+
+    void previousReadingsStayUntilTheFirstNewOne()
+    {
+        storeItem()->appendData(makeReading(10), true);
+        w.activate(w.node(0));
+        QVERIFY(download([&](QDialog *dialog) {
+            progress(2, 0);
+            runOutOfTime(dialog);
+        }));
+        QCOMPARE(storeItem()->dataList().size(), 1);
+        QCOMPARE(w.table()->rowCount(), 1);
+        QCOMPARE(w.label("lcdNum"), QString("Num:1"));
+        const QString text("Download incomplete: 0 of 2 readings received");
+        QCOMPARE(boxText, text);
+        auto *log = w.window->findChild<QListWidget *>("listWidget");
+        QCOMPARE(log->item(log->count() - 1)->text(), text);
+        QCOMPARE(w.window->findChild<QStatusBar *>("statusBar")->currentMessage(), text);
+    }
+
+    void shortDownloadsSaySo_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("lastPos");
+        QTest::addColumn<QString>("box");
+
+        QTest::newRow("complete") << 3 << 3 << 3 << QString();
+        QTest::newRow("readings lost, progress complete") << 3 << 2 << 3
+                                                          << "Download incomplete: 2 of 3 readings received";
+        QTest::newRow("progress stalled") << 3 << 2 << 2 << "Download incomplete: 2 of 3 readings received";
+        QTest::newRow("empty memory") << 0 << 0 << 0 << "The gauge sent no readings.";
+    }
+
+    void shortDownloadsSaySo()
+    {
+        QFETCH(int, total);
+        QFETCH(int, readings);
+        QFETCH(int, lastPos);
+        QFETCH(QString, box);
+
+        QVERIFY(download([&](QDialog *dialog) {
+            progress(total, 0);
+            for (int i = 0; i < readings; ++i)
+                store(makeReading(100 + i));
+            progress(total, lastPos);
+            if (lastPos < total)
+                runOutOfTime(dialog);
+        }));
+        QCOMPARE(storeItem()->dataList().size(), readings);
+        QCOMPARE(boxText, box);
+    }
+
+    void silentGaugeClosesTheDialog()
+    {
+        storeItem()->appendData(makeReading(10), true);
+        QVERIFY(download([](QDialog *) {}, 8000));
+        QCOMPARE(boxText, QString("The gauge did not answer the download request."));
+        QCOMPARE(storeItem()->dataList().size(), 1);
     }
 
     void readingsOnlyWhileStoreDataIsActive()

@@ -86,6 +86,20 @@ private slots:
         QCOMPARE(scan.rejected.size(), rejected);
     }
 
+    // The file passed over and the file used, once per pair of files.
+    void overriddenFiles()
+    {
+        QTemporaryDir dir;
+        const QString so = QLatin1Char('.') + pluginSuffix();
+        const PluginScan scan = scanPlugins(
+            lay(dir, {{FAKEGAUGE_PATH, "a" + so}, {FAKEMETER_PATH, "b" + so}, {FAKEPORT_PATH, "c" + so}}));
+        const QVector<PluginScan::Overridden> expected{{dir.filePath("a" + so), dir.filePath("b" + so)},
+                                                      {dir.filePath("a" + so), dir.filePath("c" + so)}};
+        QCOMPARE(scan.overridden, expected);
+        QTemporaryDir shared;
+        QVERIFY(scanPlugins(lay(shared, {{FAKEMETER_PATH, "a" + so}, {FAKEPORT_PATH, "b" + so}})).overridden.isEmpty());
+    }
+
     void rejectionReasons()
     {
         QTemporaryDir dir;

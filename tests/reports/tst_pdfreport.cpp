@@ -1,4 +1,5 @@
 #include "reportfixtures.h"
+#include "reports/exportfile.h"
 #include "reports/pdfreport.h"
 #include "reports/reportcolumn.h"
 
@@ -6,6 +7,33 @@
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <limits>
+
+// A disk that fills up after capacity bytes: the write that crosses the
+// limit takes only what fits, and none reports an error.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 capacity)
+        : capacity(capacity)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override
+    {
+        const qint64 taken = qMin(length, capacity - written);
+        written += taken;
+        return taken;
+    }
+
+private:
+    qint64 capacity;
+    qint64 written = 0;
+};
 
 // The PDF report: pages, headings and table texts as a PDF reader sees them.
 class TestPdfReport : public QObject
@@ -70,6 +98,29 @@ private slots:
             const int expectedRows = extraRows ? extraRows : rowsPerPage;
             QCOMPARE(pdfText(file, pages).count(QRegularExpression("\\bum\\b")), expectedRows);
         }
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<bool>("written");
+
+        QTest::newRow("full from the start") << qint64(0) << false;
+        QTest::newRow("full after the first page") << qint64(64 * 1024) << false;
+        QTest::newRow("room enough") << std::numeric_limits<qint64>::max() / 2 << true;
+    }
+
+    // A short write makes the report fail, wherever it happens.
+    void fullDisk()
+    {
+        QFETCH(qint64, capacity);
+        QFETCH(bool, written);
+
+        std::unique_ptr<ItemData> item(itemWithReadings(3000));
+        const auto model = tableOf(item.get());
+        PdfReport report(*model, columns);
+        FullDevice device(capacity);
+        QCOMPARE(ExportFile::writeChecked(&device, [&report](QIODevice *out) { return report.write(out); }), written);
     }
 
     void contents_data()

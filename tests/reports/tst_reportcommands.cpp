@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // Export and Import on the whole window, driven through their dialogs.
 class TestReportCommands : public QObject
 {
@@ -248,6 +253,72 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    void exportedNames_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+
+        QTest::newRow("PDF without a suffix") << "rbPdf" << "report" << "report.pdf";
+        QTest::newRow("PDF with its suffix") << "rbPdf" << "report.pdf" << "report.pdf";
+        QTest::newRow("workbook named .xls") << "rbTable" << "readings.xls" << "readings.xlsx";
+        QTest::newRow("workbook named .XLS") << "rbTable" << "READINGS.XLS" << "READINGS.xlsx";
+    }
+
+    // The file gets the suffix of its contents, and when that is not the
+    // name chosen, the success message names the file written.
+    void exportedNames()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+
+        fillMeasure1(3);
+        QString message;
+        answerModals({exportAs(button), file(path(chosen)), clickMessageBox(QMessageBox::Ok, &message)});
+        action("actionExport")->trigger();
+        QString expected("The datas is exported successfully.");
+        if (written != chosen)
+            expected += "\n" + QDir::toNativeSeparators(path(written));
+        QCOMPARE(message, expected);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{written});
+    }
+
+#ifdef Q_OS_UNIX
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("readings");
+
+        QTest::newRow("PDF report") << "rbPdf" << 5000;
+        QTest::newRow("chart picture") << "rbChart" << 50;
+        QTest::newRow("workbook") << "rbTable" << 5000;
+    }
+
+    // A disk that fills up during the export: the file-size limit of the
+    // process stands in for it, with no root needed. Failure is reported,
+    // and no file, not even an empty one, is left behind.
+    void fullDisk()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, readings);
+
+        fillMeasure1(readings);
+        QString message;
+        answerModals({exportAs(button), file(path("export")), clickMessageBox(QMessageBox::Ok, &message)});
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit full = before;
+        full.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        action("actionExport")->trigger();
+        setrlimit(RLIMIT_FSIZE, &before);
+        QCOMPARE(message, QString("The datas is exported failed."));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+    }
+#endif
+
     // The workbook, named without a suffix, gets ".xlsx"; imported again it
     // gives the same table.
     void workbookRoundTrip()
@@ -256,7 +327,7 @@ private slots:
         QString message;
         answerModals({exportAs("rbTable"), file(path("readings")), clickMessageBox(QMessageBox::Ok, &message)});
         action("actionExport")->trigger();
-        QCOMPARE(message, QString("The datas is exported successfully."));
+        QCOMPARE(message, "The datas is exported successfully.\n" + QDir::toNativeSeparators(path("readings.xlsx")));
         QVERIFY(QFileInfo::exists(path("readings.xlsx")));
 
         QList<QStringList> exported;

@@ -7,9 +7,22 @@ class TestXmlScanner : public QObject
 {
     Q_OBJECT
 
-    static QString trace(const QByteArray &xml)
+    static QString trace(const QByteArray &xml) { return trace(XmlScanner(xml)); }
+
+    // The same document read from a source that hands it over in pieces.
+    static QString traceInPieces(const QByteArray &xml, int pieceLength)
     {
-        XmlScanner scanner(xml);
+        int at = 0;
+        return trace(XmlScanner([&](char *data, qint64 length) {
+            const int n = int(qMin<qint64>(qMin(length, qint64(pieceLength)), xml.size() - at));
+            memcpy(data, xml.constData() + at, size_t(n));
+            at += n;
+            return qint64(n);
+        }));
+    }
+
+    static QString trace(XmlScanner &&scanner)
+    {
         QStringList seen;
         while (scanner.readNext()) {
             if (scanner.token() == XmlScanner::StartElement && scanner.isNamed("e")) {
@@ -54,6 +67,33 @@ private slots:
         QFETCH(QString, expected);
 
         QCOMPARE(trace(xml), expected);
+        for (int piece : {1, 3, 64})
+            QCOMPARE(traceInPieces(xml, piece), expected);
+    }
+
+    // A source without end: an endless text is refused, and so is an
+    // endless nesting of elements.
+    void endlessDocumentsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("repeated");
+
+        QTest::newRow("blanks") << QByteArray(4096, ' ');
+        QTest::newRow("nesting") << QByteArray("<e>");
+    }
+
+    void endlessDocumentsRefused()
+    {
+        QFETCH(QByteArray, repeated);
+
+        qint64 at = -3;
+        XmlScanner scanner([&](char *data, qint64 length) {
+            for (qint64 i = 0; i < length; ++i, ++at)
+                data[i] = at < 0 ? "<r>"[at + 3] : repeated.at(int(at % repeated.size()));
+            return length;
+        });
+        while (scanner.readNext()) {
+        }
+        QVERIFY(scanner.hasError());
     }
 
     // Skipping an element passes over everything inside it.

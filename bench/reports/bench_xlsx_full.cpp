@@ -1,0 +1,125 @@
+// The import of a full sheet: 1,048,575 readings under the header row,
+// written by the workbook export, read back into an item. Each measurement
+// runs in a process of its own, so that its peak memory is its own:
+//   xlsx_import_1m_ms       reading the file into the item's readings
+//   xlsx_import_1m_peak_mb  the most memory the import held at once
+//   readings_1m_mb          the memory the readings themselves hold
+//   xlsx_import_1m_peak_ratio  the two against each other
+#include "items/datamodel.h"
+#include "items/itemdata.h"
+#include "reports/readingrow.h"
+#include "reports/workbookreader.h"
+#include "reports/workbookwriter.h"
+#include "support/benchreadings.h"
+#include "support/benchutil.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+const int fullSheet = 1048575;
+
+// A field of /proc/self/status in MB.
+double statusMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void writeWorkbook(const QString &file)
+{
+    ItemData item(QStringLiteral("Measure1"), ItemData::MeasureData);
+    for (int i = 0; i < fullSheet; ++i)
+        item.appendData(benchReading(i), false);
+    DataModel model;
+    model.setItem(&item);
+    model.setDataList(item.dataList());
+    WorkbookWriter writer({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
+                           QStringLiteral("Unit"), QStringLiteral("Basis")},
+                          {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
+                           WorkbookWriter::Text, WorkbookWriter::Text});
+    if (!writer.write(file, model))
+        qFatal("export: %s", qPrintable(writer.errorString()));
+}
+
+// Child: the import, printing "ms peak_mb".
+int import(const QString &file)
+{
+    const double baseline = statusMb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    WorkbookReader reader(ReadingRow::cellCount);
+    if (!reader.read(file))
+        qFatal("import: %s", qPrintable(reader.errorString()));
+    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
+    if (!ReadingRow::appendRows(reader, &item))
+        qFatal("import: a row is no reading");
+    item.updateStatistics();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (item.dataList().size() != fullSheet)
+        qFatal("import: %d readings", int(item.dataList().size()));
+    printf("%f %f\n", ms, statusMb("VmHWM:") - baseline);
+    return 0;
+}
+
+// Child: what the readings alone hold, printing "mb".
+int readings()
+{
+    const double baseline = statusMb("VmRSS:");
+    ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
+    for (int i = 0; i < fullSheet; ++i)
+        item.appendData(benchReading(i), false);
+    printf("%f\n", statusMb("VmRSS:") - baseline);
+    return 0;
+}
+
+QList<double> child(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(300000) || process.exitCode() != 0)
+        qFatal("%s failed", qPrintable(arguments.join(' ')));
+    QList<double> figures;
+    for (const QByteArray &field : process.readAllStandardOutput().simplified().split(' '))
+        figures << field.toDouble();
+    return figures;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == QLatin1String("--import"))
+        return import(arguments.value(2));
+    if (arguments.value(1) == QLatin1String("--readings"))
+        return readings();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("full.xlsx"));
+    writeWorkbook(file);
+    QVector<double> times;
+    QVector<double> peaks;
+    for (int i = 0; i < 3; ++i) {
+        const QList<double> figures = child({QStringLiteral("--import"), file});
+        times << figures.value(0);
+        peaks << figures.value(1);
+    }
+    const double held = child({QStringLiteral("--readings")}).value(0);
+    printFigure("xlsx_import_1m_ms", median(times), "ms", 0);
+    printFigure("xlsx_import_1m_peak_mb", median(peaks), "MB", 0);
+    printFigure("readings_1m_mb", held, "MB", 0);
+    printFigure("xlsx_import_1m_peak_ratio", median(peaks) / held, "x", 2);
+    printFigure("xlsx_1m_file_mb", QFileInfo(file).size() / 1048576.0, "MB", 1);
+    return 0;
+}
