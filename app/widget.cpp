@@ -157,6 +157,7 @@ void Widget::initConnec()
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    reconnect.disconnectedByUser();
     if (dmm)
         dmm->close();
     saveSettings();

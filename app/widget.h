@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/autoreconnect.h"
 #include "items/itemdata.h"
 
 #include <QIcon>
@@ -117,4 +118,5 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    AutoReconnect reconnect;
 };

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -63,7 +64,10 @@ void Widget::slotAction()
     if (action == ui->actionConnect) {
         if (!dmm || !dmm->open(serialDevice))
             QMessageBox::critical(this, QString(), tr("Failed to open device."));
+        else
+            reconnect.connectedByUser();
     } else if (action == ui->actionDisconnect) {
+        reconnect.disconnectedByUser();
         if (dmm)
             dmm->close();
     } else if (action == ui->actionOption) {
@@ -80,10 +84,18 @@ void Widget::slotDmmOpened()
     ui->actionDisconnect->setEnabled(true);
     ui->actionStart->setEnabled(activeItem != storeDataItem());
     ui->actionStop->setEnabled(false);
+
+    const AutoReconnect::Resume resume = reconnect.opened();
+    if (!resume.reconnected)
+        return;
+    slotMessage(tr("Gauge reconnected"));
+    if (resume.item && resume.item == activeItem)
+        on_actionStart_triggered();
 }
 
 void Widget::slotDmmClosed()
 {
+    reconnect.closed(running ? activeItem : nullptr, QDeadlineTimer::current().deadline());
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);
     running = false;
@@ -93,5 +105,13 @@ void Widget::slotDmmClosed()
 
 void Widget::slotUSBRefreshed()
 {
-    ui->actionConnect->setEnabled(isGaugePortPresent());
+    const bool present = isGaugePortPresent();
+    ui->actionConnect->setEnabled(present);
+    // A gauge lost without the user's doing is opened again when its port
+    // returns; opened() then says so and resumes the recording.
+    if (present && dmm && !dmm->isOpen() && reconnect.reconnectDue(QDeadlineTimer::current().deadline())) {
+        reconnect.reconnecting();
+        dmm->open(serialDevice);
+        reconnect.attemptDone();
+    }
 }
