@@ -193,16 +193,14 @@ void TestChartArithmetic::ticks_data()
 {
     QTest::addColumn<QRect>("plot");
     QTest::addColumn<int>("points");
-    QTest::addColumn<int>("xTickPoints");
-    QTest::addColumn<int>("xTickCount");
     QTest::addColumn<int>("yTickCountUp");
     QTest::addColumn<int>("yTickCountDown");
 
     // Values -10 .. 100 on 242 pixels: 2 pixels per unit, a tick every 20.
-    QTest::newRow("1000 points on 500 pixels") << QRect(0, 0, 500, 242) << 1000 << 200 << 5 << 5 << 0;
-    QTest::newRow("no points") << QRect(0, 0, 500, 242) << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("no width") << QRect(0, 0, 0, 242) << 1000 << 0 << 0 << 5 << 0;
-    QTest::newRow("negative size") << QRect(0, 0, -30, -40) << 1000 << 0 << 0 << 0 << 0;
+    QTest::newRow("1000 points on 500 pixels") << QRect(0, 0, 500, 242) << 1000 << 5 << 0;
+    QTest::newRow("no points") << QRect(0, 0, 500, 242) << 0 << 0 << 0;
+    QTest::newRow("no width") << QRect(0, 0, 0, 242) << 1000 << 5 << 0;
+    QTest::newRow("negative size") << QRect(0, 0, -30, -40) << 1000 << 0 << 0;
 }
 
 void TestChartArithmetic::ticks()
@@ -211,10 +209,7 @@ void TestChartArithmetic::ticks()
     QFETCH(int, points);
     ChartScale scale = ChartScale::fit(plot, -10, 100, points);
     ChartTicks ticks;
-    ticks.compute(scale, plot, points > 0);
-    QTEST(ticks.xTickCount, "xTickCount");
-    if (ticks.xTickCount > 0)
-        QTEST(ticks.xTickPoints, "xTickPoints");
+    ticks.compute(scale, points > 0);
     QTEST(ticks.yTickCountUp, "yTickCountUp");
     QTEST(ticks.yTickCountDown, "yTickCountDown");
 }
