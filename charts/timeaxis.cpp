@@ -20,7 +20,7 @@ qint64 boundaryStep(double secondsPerTick)
         if (hours * hourSecs >= secondsPerTick)
             return hours * hourSecs;
     }
-    for (qint64 days : {1, 2, 7, 14}) {
+    for (qint64 days : {1, 2, 3, 4, 7, 14}) {
         if (days * daySecs >= secondsPerTick)
             return days * daySecs;
     }
