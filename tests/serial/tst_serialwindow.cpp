@@ -141,6 +141,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(measure1()->dataList().size() >= 10, 10000);
         const QStringList before = pullCable();
         QTRY_COMPARE_WITH_TIMEOUT(states(), QString("0000"), 5000); // closed, port gone
+        // Lines still on their way when the cable went are lost, as with a real one.
+        const int recordedBefore = measure1()->dataList().size();
 
         // Other values from the second run, so a reading counted twice shows.
         emulator = std::make_unique<Emulator>(QStringList{"--rate", "50", "--seed", "7", "--link", link});
@@ -148,7 +150,6 @@ private slots:
         auto *log = w.window->findChild<QListWidget *>("listWidget");
         QCOMPARE(log->findItems("Gauge reconnected", Qt::MatchExactly).size(), 1);
         QCOMPARE(w.window->statusBar()->currentMessage(), QString("Gauge reconnected"));
-        const int recordedBefore = before.size();
         QTRY_VERIFY_WITH_TIMEOUT(measure1()->dataList().size() >= recordedBefore + 10, 10000);
         w.trigger("actionStop");
         const QStringList after = sentReadings(emulator->intactLines());
@@ -158,9 +159,8 @@ private slots:
         QCOMPARE(w.table()->rowCount(), received.size());
         const int first = before.indexOf(received.first());
         QVERIFY(first >= 0);
-        const QStringList expected = before.mid(first) + after;
-        QCOMPARE(received, expected.mid(0, received.size()));
-        QVERIFY(received.size() > before.size() - first);
+        QCOMPARE(received.mid(0, recordedBefore), before.mid(first, recordedBefore));
+        QCOMPARE(received.mid(recordedBefore), after.mid(0, received.size() - recordedBefore));
 
         // The user's own Disconnect stays: the returning port is not opened.
         w.trigger("actionDisconnect");
