@@ -23,6 +23,12 @@ constexpr int indicatorMs = 3000;
 constexpr int tickLength = 5;
 constexpr int labelGap = 2;
 
+// Between the value title and the value labels.
+int titleGap(const QFontMetrics &fm)
+{
+    return fm.averageCharWidth() / 2;
+}
+
 // Ticks with the painter's pen, then the grid lines dotted.
 void drawTicksAndGrid(QPainter &painter, const QVector<QLine> &marks, const QVector<QLine> &grid)
 {
@@ -166,13 +172,6 @@ bool DMMChart::savePicture(const QString &fileName) const
     return !pictureLayer->isNull() && pictureLayer->save(fileName, nullptr, -1);
 }
 
-void DMMChart::layoutLines()
-{
-    computeScale();
-    for (ChartLine *line : qAsConst(lines))
-        line->computePointX(firstIndex, lastIndex, scale);
-}
-
 void DMMChart::computeScale()
 {
     double lowest = 0;
@@ -232,9 +231,9 @@ void DMMChart::rebuildLayers()
             lastIndex = count - 1;
         }
         plotRect = resizedPlot;
-        layoutLines();
-        ticks.compute(scale, hasData());
         fitMargins(QFontMetrics(font()));
+        for (ChartLine *line : qAsConst(lines))
+            line->computePointX(firstIndex, lastIndex, scale);
         QPainter painter(&linesLayer);
         painter.setFont(font());
         painter.fillRect(0, 0, width(), height(), backgroundColor);
@@ -274,22 +273,23 @@ void DMMChart::rebuildLayers()
     }
 }
 
-// Grows the plot's left margin to the widest value label plus the value
-// title, and its bottom margin to the time labels plus the time title, where
-// the margins set leave too little room for them at this font.
+// Scales the plot and ticks its value axis, first growing the plot's bottom
+// margin to the time labels plus the time title, then its left margin to the
+// widest value label plus the value title, where the margins set leave too
+// little room for them at this font. The width does not change the value
+// labels, so one more scaling settles them.
 void DMMChart::fitMargins(const QFontMetrics &fm)
 {
     const int fh = fm.height();
     const int bottomNeeded = tickLength + labelGap + 2 * fh + 1;
-    if (height() - 1 - plotRect.bottom() < bottomNeeded) {
+    if (height() - 1 - plotRect.bottom() < bottomNeeded)
         plotRect.setBottom(height() - 1 - bottomNeeded);
-        layoutLines();
-        ticks.compute(scale, hasData());
-    }
-    const int leftNeeded = tickLength + labelGap + widestValueLabel(fm) + fm.averageCharWidth() + fh;
+    computeScale();
+    ticks.compute(scale, hasData());
+    const int leftNeeded = tickLength + labelGap + widestValueLabel(fm) + titleGap(fm) + fh;
     if (plotRect.left() < leftNeeded) {
         plotRect.setLeft(leftNeeded);
-        layoutLines();
+        computeScale();
         ticks.compute(scale, hasData());
     }
 }
@@ -356,7 +356,7 @@ void DMMChart::drawAxes(QPainter &painter)
     const int yTitleWidth = fm.horizontalAdvance(yTitle);
     const int labelsLeft = plot.left() - tickLength - labelGap - widestValueLabel(fm);
     const int tx = std::clamp((plot.left() - fm.horizontalAdvance(QStringLiteral("000.0k "))) / 2 - fh / 2, 0,
-                              std::max(0, labelsLeft - fm.averageCharWidth() - fh));
+                              std::max(0, labelsLeft - titleGap(fm) - fh));
     const int ty = yTitleWidth / 2 + plot.height() / 2 + plot.top();
     drawUpwardTitle(painter, tx, ty, yTitle);
 

@@ -96,7 +96,6 @@ private:
     void pointsAppended();
     void invalidateAxes();
     QPoint plotPosition(const QPoint &widgetPos) const;
-    void layoutLines();
     void computeScale();
     void rebuildLayers();
     void fitMargins(const QFontMetrics &fm);
