@@ -22,13 +22,14 @@ QRect upwardTitleRect(const QPainter &painter, int x, int y, const QString &titl
     return QRect(x, y - w, fm.height(), w);
 }
 
-void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds)
+void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds, int gap)
 {
     for (const ChartText &text : candidates) {
         if (text.text.isEmpty() || !bounds.contains(text.rect))
             continue;
+        const QRect spaced = text.rect.adjusted(-gap, 0, gap, 0);
         const bool collides = std::any_of(kept.cbegin(), kept.cend(), [&](const ChartText &other) {
-            return other.rect.intersects(text.rect);
+            return other.rect.intersects(spaced);
         });
         if (!collides)
             kept.append(text);

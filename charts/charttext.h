@@ -19,7 +19,9 @@ struct ChartText
 };
 
 // Thins texts out so that none collides: a text is kept when it lies inside
-// bounds and clear of every text kept before it, so earlier texts win.
-void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds);
+// bounds and at least gap pixels left and right of every text kept before
+// it, so earlier texts win.
+void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds,
+                  int gap = 0);
 // Draws each text centred in its rectangle.
 void drawTexts(QPainter &painter, const QVector<ChartText> &texts);

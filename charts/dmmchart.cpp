@@ -324,7 +324,10 @@ void DMMChart::drawAxes(QPainter &painter)
         marks.append(QLine(x, plot.bottom(), x, plot.bottom() + tickLength));
         grid.append(QLine(x, plot.top(), x, plot.bottom()));
         const int w = fm.horizontalAdvance(tick.label);
-        timeLabels.append({QRect(x - w / 2, plot.bottom() + tickLength + labelGap, w, fh), tick.label});
+        // Centred on its tick, but moved clear of the value labels and inside
+        // the widget where the ends of the axis leave too little room.
+        const int left = std::max(std::min(x - w / 2, width() - w), plot.left() - tickLength);
+        timeLabels.append({QRect(left, plot.bottom() + tickLength + labelGap, w, fh), tick.label});
     }
     drawTicksAndGrid(painter, marks, grid);
 
@@ -376,7 +379,7 @@ void DMMChart::drawAxes(QPainter &painter)
     }
     const int titles = texts.size();
     keepSeparate(texts, valueLabels, rect());
-    keepSeparate(texts, timeLabels, rect());
+    keepSeparate(texts, timeLabels, rect(), fm.averageCharWidth());
     drawTexts(painter, texts.mid(titles));
 }
 

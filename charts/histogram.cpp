@@ -203,7 +203,7 @@ void Histogram::paintEvent(QPaintEvent *)
         const int titles = texts.size();
         keepSeparate(texts, countTexts, rect());
         const int counts = texts.size();
-        keepSeparate(texts, labels, rect());
+        keepSeparate(texts, labels, rect(), fontMetrics().averageCharWidth() / 2);
         layerPainter.setPen(countColor);
         drawTexts(layerPainter, texts.mid(titles, counts - titles));
         layerPainter.setPen(Qt::black);
