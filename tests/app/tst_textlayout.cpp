@@ -82,6 +82,7 @@ private slots:
             window->findChild<QLabel *>(text.first)->setText(text.second);
         QTest::qWait(20); // the layouts settle, rows restacked as need be
         save(panel, QStringLiteral("readouts-%1pt").arg(pointSize));
+        save(window.get(), QStringLiteral("window-%1pt").arg(pointSize));
 
         QVector<QRect> rects;
         for (const auto &text : texts) {
@@ -96,6 +97,18 @@ private slots:
         const int blank = panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
         const QString fault = collision(rects, panel->contentsRect(), blank);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Short statistics keep their places: two to a row.
+    void statisticsStayPairedWhileTheyFit()
+    {
+        openWindow(9);
+        QTest::qWait(20);
+        auto *num = window->findChild<QLabel *>("lcdNum");
+        auto *avg = window->findChild<QLabel *>("lcdAvg");
+        QCOMPARE(num->text(), QString("Num:0"));
+        QCOMPARE(avg->y(), num->y());
+        QVERIFY(avg->x() > num->geometry().right());
     }
 
     void charts_data()
