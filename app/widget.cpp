@@ -1,6 +1,7 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "app/readoutarranger.h"
 #include "charts/histogram.h"
 #include "charts/updatethrottle.h"
 #include "device/interfaces.h"
@@ -123,6 +124,9 @@ void Widget::initWidget()
     histogram->setXTitle(tr("Rate"));
 
     ui->listWidget->hide();
+
+    new ReadoutArranger(ui->widget_2, ui->lcd, ui->gridLayout_6, {ui->horizontalLayout, ui->horizontalLayout1},
+                        {ui->lcdBasis, ui->lcdUnit});
 }
 
 void Widget::initSelf()
@@ -157,6 +161,7 @@ void Widget::initConnec()
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    reconnect.disconnectedByUser();
     if (dmm)
         dmm->close();
     saveSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/autoreconnect.h"
 #include "device/downloadtally.h"
 #include "items/itemdata.h"
 
@@ -125,4 +126,5 @@ private:
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
     DownloadTally downloadTally;
+    AutoReconnect reconnect;
 };

@@ -2,8 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRect>
-#include <QString>
+
+#include <algorithm>
 
 void drawUpwardTitle(QPainter &painter, int x, int y, const QString &title)
 {
@@ -13,4 +13,31 @@ void drawUpwardTitle(QPainter &painter, int x, int y, const QString &title)
     painter.rotate(-90);
     painter.drawText(QRect(0, 0, fm.horizontalAdvance(title), fm.height()), Qt::AlignCenter, title);
     painter.restore();
+}
+
+QRect upwardTitleRect(const QPainter &painter, int x, int y, const QString &title)
+{
+    const QFontMetrics fm = painter.fontMetrics();
+    const int w = fm.horizontalAdvance(title);
+    return QRect(x, y - w, fm.height(), w);
+}
+
+void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds, int gap)
+{
+    for (const ChartText &text : candidates) {
+        if (text.text.isEmpty() || !bounds.contains(text.rect))
+            continue;
+        const QRect spaced = text.rect.adjusted(-gap, 0, gap, 0);
+        const bool collides = std::any_of(kept.cbegin(), kept.cend(), [&](const ChartText &other) {
+            return other.rect.intersects(spaced);
+        });
+        if (!collides)
+            kept.append(text);
+    }
+}
+
+void drawTexts(QPainter &painter, const QVector<ChartText> &texts)
+{
+    for (const ChartText &text : texts)
+        painter.drawText(text.rect, Qt::AlignCenter, text.text);
 }

@@ -2,7 +2,6 @@
 
 #include "chartscale.h"
 
-#include <QRect>
 #include <QString>
 
 #include <algorithm>
@@ -71,20 +70,12 @@ QString valueLabel(double magnitude, int decimals, bool belowZero)
     return QString::number(belowZero ? -magnitude : magnitude, 'f', decimals) + suffix;
 }
 
-void ChartTicks::compute(const ChartScale &scale, const QRect &plot, bool hasData)
+void ChartTicks::compute(const ChartScale &scale, bool hasData)
 {
-    xTickCount = 0;
     yTickCountUp = 0;
     yTickCountDown = 0;
     if (!hasData)
         return;
-
-    const int pointStep = pickPointStep(scale.xStep, 80);
-    if (pointStep > 0) {
-        xTickPoints = pointStep;
-        xTickPx = pointStep * scale.xStep;
-        xTickCount = int(plot.width() / xTickPx);
-    }
 
     const double valueStep = pickValueStep(scale.yScale, 30);
     if (valueStep > 0 && std::isfinite(scale.yScale * valueStep)) {

@@ -1,6 +1,5 @@
 #pragma once
 
-class QRect;
 class QString;
 struct ChartScale;
 
@@ -19,18 +18,15 @@ double pickValueStep(double pixelsPerUnit, double minPixels);
 // shortening.
 QString valueLabel(double magnitude, int decimals, bool belowZero);
 
-// Tick positions of the trend chart's two axes.
+// Tick positions of the trend chart's value axis (the time axis: TimeAxis).
 struct ChartTicks
 {
-    double xTickPx = 0;     // pixels between two time ticks
     double yTickPx = 0;     // pixels between two value ticks
-    int xTickCount = 0;     // number of time ticks
     int yTickCountUp = 0;   // value ticks above the zero line, the zero line not counted
     int yTickCountDown = 0; // value ticks below the zero line, the zero line not counted
-    int xTickPoints = 0;    // points per time tick
     double yTickValue = 0;  // value units per value tick
 
     // With no data only the counts are reset. A plot without a positive
-    // width (height) gets no time (value) ticks.
-    void compute(const ChartScale &scale, const QRect &plot, bool hasData);
+    // height gets no value ticks.
+    void compute(const ChartScale &scale, bool hasData);
 };

@@ -5,6 +5,7 @@
 #include "chartpoint.h"
 #include "chartpointer.h"
 #include "charttext.h"
+#include "timeaxis.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -22,6 +23,12 @@ constexpr int indicatorMs = 3000;
 constexpr int tickLength = 5;
 constexpr int labelGap = 2;
 constexpr int dotRadius = 3;
+
+// Between the value title and the value labels.
+int titleGap(const QFontMetrics &fm)
+{
+    return fm.averageCharWidth() / 2;
+}
 
 // Ticks with the painter's pen, then the grid lines dotted.
 void drawTicksAndGrid(QPainter &painter, const QVector<QLine> &marks, const QVector<QLine> &grid)
@@ -166,13 +173,6 @@ bool DMMChart::savePicture(const QString &fileName) const
     return !pictureLayer->isNull() && pictureLayer->save(fileName, nullptr, -1);
 }
 
-void DMMChart::layoutLines()
-{
-    computeScale();
-    for (ChartLine *line : qAsConst(lines))
-        line->computePointX(firstIndex, lastIndex, scale);
-}
-
 void DMMChart::computeScale()
 {
     double lowest = 0;
@@ -187,8 +187,9 @@ void DMMChart::computeScale()
 
 void DMMChart::resizeEvent(QResizeEvent *event)
 {
-    plotRect = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
-                     height() - bottomMargin - topMargin);
+    resizedPlot = QRect(leftMargin, topMargin, width() - rightMargin - leftMargin,
+                        height() - bottomMargin - topMargin);
+    plotRect = resizedPlot;
     linesLayer = size().isEmpty() ? QPixmap() : QPixmap(size());
     axesDirty = true;
     QFrame::resizeEvent(event);
@@ -230,8 +231,10 @@ void DMMChart::rebuildLayers()
             firstIndex = 0;
             lastIndex = count - 1;
         }
-        layoutLines();
-        ticks.compute(scale, plotRect, hasData());
+        plotRect = resizedPlot;
+        fitMargins(QFontMetrics(font()));
+        for (ChartLine *line : qAsConst(lines))
+            line->computePointX(firstIndex, lastIndex, scale);
         QPainter painter(&linesLayer);
         painter.setFont(font());
         painter.fillRect(0, 0, width(), height(), backgroundColor);
@@ -271,73 +274,122 @@ void DMMChart::rebuildLayers()
     }
 }
 
+// Scales the plot and ticks its value axis, first growing the plot's bottom
+// margin to the time labels plus the time title, then its left margin to the
+// widest value label plus the value title, where the margins set leave too
+// little room for them at this font. The width does not change the value
+// labels, so one more scaling settles them.
+void DMMChart::fitMargins(const QFontMetrics &fm)
+{
+    const int fh = fm.height();
+    const int bottomNeeded = tickLength + labelGap + 2 * fh + 1;
+    if (height() - 1 - plotRect.bottom() < bottomNeeded)
+        plotRect.setBottom(height() - 1 - bottomNeeded);
+    computeScale();
+    ticks.compute(scale, hasData());
+    const int leftNeeded = tickLength + labelGap + widestValueLabel(fm) + titleGap(fm) + fh;
+    if (plotRect.left() < leftNeeded) {
+        plotRect.setLeft(leftNeeded);
+        computeScale();
+        ticks.compute(scale, hasData());
+    }
+}
+
+int DMMChart::widestValueLabel(const QFontMetrics &fm) const
+{
+    int widest = 0;
+    for (int j = 0; j <= ticks.yTickCountUp; ++j)
+        widest = std::max(widest, fm.horizontalAdvance(valueLabel(j * ticks.yTickValue, decimals, false)));
+    for (int j = 1; j <= ticks.yTickCountDown; ++j)
+        widest = std::max(widest, fm.horizontalAdvance(valueLabel(j * ticks.yTickValue, decimals, true)));
+    return widest;
+}
+
 void DMMChart::drawAxes(QPainter &painter)
 {
     const QFontMetrics fm = painter.fontMetrics();
     const int fh = fm.height();
     const QRect &plot = plotRect;
     const int y0 = scale.zeroRow(plot);
+    const int axisX = std::max(leftMargin, plot.left());
 
     // Time axis, ticks, grid and labels.
     painter.drawLine(plot.left() - 1, plot.bottom() + 1, plot.right() + 1, plot.bottom() + 1);
     QVector<QLine> marks;
     QVector<QLine> grid;
-    QVector<int> tickX;
-    for (int i = 0; i < ticks.xTickCount; ++i) {
-        const int x = toPixel(i * ticks.xTickPx + plot.left() + 0.5);
-        tickX.append(x);
+    QVector<ChartText> timeLabels;
+    const TimeAxis timeAxis = TimeAxis::layout(lines.first()->points, firstIndex, lastIndex, scale.xStep,
+                                               plot.width(), fm);
+    for (const TimeTick &tick : timeAxis.ticks) {
+        const int x = toPixel(tick.offset * scale.xStep + plot.left() + 0.5);
         marks.append(QLine(x, plot.bottom(), x, plot.bottom() + tickLength));
         grid.append(QLine(x, plot.top(), x, plot.bottom()));
+        const int w = fm.horizontalAdvance(tick.label);
+        // Centred on its tick, but moved clear of the value labels and inside
+        // the widget where the ends of the axis leave too little room.
+        const int left = std::max(std::min(x - w / 2, width() - w), plot.left() - tickLength);
+        timeLabels.append({QRect(left, plot.bottom() + tickLength + labelGap, w, fh), tick.label});
     }
     drawTicksAndGrid(painter, marks, grid);
-    const QList<ChartPoint *> &points = lines.first()->points;
-    for (int i = 0; i < tickX.size(); ++i) {
-        const ChartPoint *point = points.value(firstIndex + i * ticks.xTickPoints);
-        if (!point)
-            break;
-        const QString text = point->time.toString(QStringLiteral("hh:mm:ss"));
-        const int w = fm.horizontalAdvance(text);
-        painter.drawText(QRect(tickX.at(i) - w / 2, plot.bottom() + tickLength + labelGap, w, fh),
-                         Qt::AlignCenter, text);
-    }
 
     // Value axis; the ticks run from the zero line up and down, so the zero
-    // line is ticked and labelled by both series.
-    painter.drawLine(leftMargin - 1, topMargin - 1, leftMargin - 1, plot.bottom() + 1);
-    auto drawValueTicks = [&](int count, bool belowZero) {
+    // line is ticked by both series and labelled once.
+    painter.drawLine(axisX - 1, topMargin - 1, axisX - 1, plot.bottom() + 1);
+    QVector<ChartText> valueLabels;
+    auto valueTicks = [&](int count, bool belowZero) {
         QVector<QLine> valueMarks;
         QVector<QLine> valueGrid;
-        QVector<int> rows;
         for (int j = 0; j <= count; ++j) {
             const double offset = j * ticks.yTickPx;
             const int y = toPixel(belowZero ? y0 + offset : y0 - offset);
-            rows.append(y);
             valueMarks.append(QLine(plot.left(), y, plot.left() - tickLength, y));
             valueGrid.append(QLine(plot.left(), y, plot.left() + plot.width(), y));
-        }
-        drawTicksAndGrid(painter, valueMarks, valueGrid);
-        for (int j = 0; j <= count; ++j) {
+            if (belowZero && j == 0)
+                continue;
             const QString text = valueLabel(j * ticks.yTickValue, decimals, belowZero);
             const int w = fm.horizontalAdvance(text);
-            painter.drawText(QRect(plot.left() - tickLength - w - labelGap, rows.at(j) - fh / 2, w, fh),
-                             Qt::AlignCenter, text);
+            valueLabels.append({QRect(plot.left() - tickLength - w - labelGap, y - fh / 2, w, fh), text});
         }
+        drawTicksAndGrid(painter, valueMarks, valueGrid);
     };
-    drawValueTicks(ticks.yTickCountUp, false);
-    drawValueTicks(ticks.yTickCountDown, true);
+    valueTicks(ticks.yTickCountUp, false);
+    valueTicks(ticks.yTickCountDown, true);
 
     // The value title reads upward, centred on the plot's vertical middle,
-    // left of the widest expected label, never pushed out of the widget by a
-    // large font.
+    // left of the widest expected label and never over a drawn one.
     const int yTitleWidth = fm.horizontalAdvance(yTitle);
-    const int tx = (leftMargin - fm.horizontalAdvance(QStringLiteral("000.0k "))) / 2 - fh / 2;
+    const int labelsLeft = plot.left() - tickLength - labelGap - widestValueLabel(fm);
+    const int tx = std::clamp((plot.left() - fm.horizontalAdvance(QStringLiteral("000.0k "))) / 2 - fh / 2, 0,
+                              std::max(0, labelsLeft - titleGap(fm) - fh));
     const int ty = yTitleWidth / 2 + plot.height() / 2 + plot.top();
-    drawUpwardTitle(painter, std::max(0, tx), ty, yTitle);
+    drawUpwardTitle(painter, tx, ty, yTitle);
 
-    painter.drawText(QRect(plot.left() + plot.width() / 2 - yTitleWidth,
-                           plot.bottom() + fh + (bottomMargin - fh) / 2,
-                           fm.horizontalAdvance(xTitle), fh),
-                     Qt::AlignCenter, xTitle);
+    // The time title under the labels, inside the widget.
+    const int titleY = std::min(plot.bottom() + fh + (height() - 1 - plot.bottom() - fh) / 2, height() - fh);
+    const QRect xTitleRect(plot.left() + plot.width() / 2 - yTitleWidth,
+                           std::max(titleY, plot.bottom() + tickLength + labelGap + fh), fm.horizontalAdvance(xTitle), fh);
+    painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
+
+    // The titles always show; a label that would collide or leave the widget
+    // is left out.
+    texts.clear();
+    for (const ChartText &title : {ChartText{upwardTitleRect(painter, tx, ty, yTitle), yTitle},
+                                   ChartText{xTitleRect, xTitle}}) {
+        if (!title.text.isEmpty())
+            texts.append(title);
+    }
+    const int titles = texts.size();
+    keepSeparate(texts, valueLabels, rect());
+    keepSeparate(texts, timeLabels, rect(), fm.averageCharWidth());
+    drawTexts(painter, texts.mid(titles));
+}
+
+QVector<QRect> DMMChart::textRects() const
+{
+    QVector<QRect> rects;
+    for (const ChartText &text : texts)
+        rects.append(text.rect);
+    return rects;
 }
 
 void DMMChart::drawLine(QPainter &painter, const ChartLine &line)

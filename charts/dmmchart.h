@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chartscale.h"
+#include "charttext.h"
 #include "chartticks.h"
 #include "updatethrottle.h"
 
@@ -12,7 +13,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
+class QFontMetrics;
 class QPainter;
 
 class ChartLine;
@@ -69,6 +72,9 @@ public:
     int viewFirst() const { return firstIndex; }
     int viewLast() const { return lastIndex; }
     QRect plotArea() const { return plotRect; }
+    // Where the texts of the axes were drawn: none collides with another or
+    // leaves the widget, titles included.
+    QVector<QRect> textRects() const;
     const ChartScale &currentScale() const { return scale; }
     const ChartTicks &currentTicks() const { return ticks; }
     const ChartLine *line(int index) const { return lines.value(index); }
@@ -90,9 +96,10 @@ private:
     void pointsAppended();
     void invalidateAxes();
     QPoint plotPosition(const QPoint &widgetPos) const;
-    void layoutLines();
     void computeScale();
     void rebuildLayers();
+    void fitMargins(const QFontMetrics &fm);
+    int widestValueLabel(const QFontMetrics &fm) const;
     void drawAxes(QPainter &painter);
     void drawLine(QPainter &painter, const ChartLine &line);
     void drawSelection(QPainter &painter);
@@ -102,7 +109,8 @@ private:
     int rightMargin = 20;
     int topMargin = 40;
     int bottomMargin = 40;
-    QRect plotRect;
+    QRect resizedPlot; // the plot the margins give, set at resize
+    QRect plotRect;    // the plot as laid out, margins grown to fit the texts
     QList<ChartLine *> lines; // exactly one; owned
     // Background, axes, grid, labels, titles and the curves: the axes never
     // change without the curves, so they share one layer.
@@ -132,4 +140,5 @@ private:
     QString xTitle;
     QString yTitle;
     int decimals = 1;
+    QVector<ChartText> texts; // drawn at the last rebuild of the axes, titles first
 };

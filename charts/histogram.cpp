@@ -14,6 +14,7 @@ namespace {
 
 const QColor countColor = QColor::fromRgba(0xff0064fa);
 constexpr int tickLength = 5;
+constexpr int labelGap = 2;
 
 } // namespace
 
@@ -147,13 +148,41 @@ void Histogram::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+// Grows the margins where the class labels and the rotated title, or the
+// count labels and the count title, need more room than given.
+void Histogram::fitMargins(const QFontMetrics &fm)
+{
+    const int fh = fm.height();
+    int widest = 0;
+    for (int m = 0; m < bars.size(); ++m) {
+        const ClassLabels labels = classLabels(*bars.at(m)->bin->range, m, bars.size(), decimals);
+        widest = std::max({widest, fm.horizontalAdvance(labels.bottom), fm.horizontalAdvance(labels.top)});
+    }
+    plotLeft = std::max(leftMargin, fh + labelGap + widest + fm.horizontalAdvance(QLatin1Char(' ')));
+    plotBottom = std::max(bottomMargin, 2 + tickLength + 2 * fh + 1);
+}
+
 void Histogram::layoutBars()
 {
+    const QFontMetrics fm(font());
+    fitMargins(fm);
+    const QSizeF plot(plotRect.width() - (plotLeft - leftMargin), plotRect.height() - (plotBottom - bottomMargin));
     QVector<int> counts;
     counts.reserve(bins.size());
     for (const HistogramBin *bin : qAsConst(bins))
         counts.append(bin->members.size());
-    barLayout = HistogramLayout::compute(plotRect.size(), counts);
+    // Neighbouring count labels keep at least an average digit's width apart.
+    const int gap = fm.averageCharWidth();
+    barLayout = HistogramLayout::compute(plot, counts);
+    for (double widest = 0;;) {
+        const int ticks = barLayout.tickCount(plot.width());
+        const double needed = fm.horizontalAdvance(QString::number(qint64(std::max(0, ticks - 1)) * barLayout.countStep)) + gap;
+        if (ticks < 2 || needed <= std::max(50.0, widest))
+            break;
+        widest = needed;
+        barLayout = HistogramLayout::compute(plot, counts, widest);
+    }
+    plotSize = plot;
     for (int m = 0; m < bars.size(); ++m)
         bars.at(m)->rect = barLayout.barRect(m, counts.at(m));
 }
@@ -169,19 +198,45 @@ void Histogram::paintEvent(QPaintEvent *)
             pictureLayer = QPixmap(size());
         QPainter layerPainter(&pictureLayer);
         layerPainter.setFont(font());
-        drawAxes(layerPainter);
-        drawBars(layerPainter);
+        texts.clear();
+        QVector<ChartText> labels;
+        drawAxes(layerPainter, labels);
+        QVector<ChartText> countTexts;
+        drawBars(layerPainter, countTexts);
+        // Counts before labels: a label that would collide or leave the
+        // widget is left out, never a count.
+        const int titles = texts.size();
+        keepSeparate(texts, countTexts, rect());
+        const int counts = texts.size();
+        keepSeparate(texts, labels, rect(), fontMetrics().averageCharWidth() / 2);
+        layerPainter.setPen(countColor);
+        drawTexts(layerPainter, texts.mid(titles, counts - titles));
+        layerPainter.setPen(Qt::black);
+        drawTexts(layerPainter, texts.mid(counts));
     }
     painter.drawPixmap(0, 0, pictureLayer);
+}
+
+QVector<QRect> Histogram::textRects() const
+{
+    QVector<QRect> rects;
+    for (const ChartText &text : texts)
+        rects.append(text.rect);
+    return rects;
 }
 
 // Origin at the plot's lower-left corner, one unit per pixel, y downward.
 void Histogram::toPlotCoordinates(QPainter &painter) const
 {
-    painter.setWindow(-leftMargin, bottomMargin - height(), width(), height());
+    painter.setWindow(-plotLeft, plotBottom - height(), width(), height());
 }
 
-void Histogram::drawAxes(QPainter &painter)
+QRect Histogram::toWidget(const QRectF &plotRectangle) const
+{
+    return plotRectangle.translated(plotLeft, height() - plotBottom).toRect();
+}
+
+void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
 {
     const QFontMetrics fm = painter.fontMetrics();
     const int fh = fm.height();
@@ -189,76 +244,96 @@ void Histogram::drawAxes(QPainter &painter)
     painter.save();
     painter.fillRect(0, 0, width(), height(), Qt::white);
     toPlotCoordinates(painter);
-    painter.drawLine(QLineF(-1, 1, plotRect.width(), 1));
-    painter.drawLine(QLineF(-1, 1, -1, -plotRect.height()));
+    painter.drawLine(QLineF(-1, 1, plotSize.width(), 1));
+    painter.drawLine(QLineF(-1, 1, -1, -plotSize.height()));
 
     QVector<QLine> marks;
-    for (int i = 0, n = barLayout.tickCount(plotRect.width()); i < n; ++i) {
+    for (int i = 0, n = barLayout.tickCount(plotSize.width()); i < n; ++i) {
         const QString text = QString::number(qint64(i) * barLayout.countStep);
         const int x = barLayout.tickX(i);
         const int w = fm.horizontalAdvance(text);
         marks.append(QLine(x, 1, x, 1 + tickLength));
-        painter.drawText(QRect(x + 1 - w / 2, 2 + tickLength, w, fh), Qt::AlignCenter, text);
+        labels.append({toWidget(QRect(x + 1 - w / 2, 2 + tickLength, w, fh)), text});
     }
     painter.drawLines(marks);
-
-    // Class bounds right-aligned left of each bar, beside its foot and head.
-    painter.setPen(Qt::black);
-    const int labelWidth = fm.horizontalAdvance(QStringLiteral("0000.0 "));
-    const int lastRow = bars.size() - 1;
-    for (int m = 0; m < bars.size(); ++m) {
-        const QRectF &rect = bars.at(m)->rect;
-        const ClassLabels labels = classLabels(*bars.at(m)->bin->range, m, bars.size(), decimals);
-        const int lx = int(rect.x() - labelWidth - fm.horizontalAdvance(QLatin1Char(' ')));
-        painter.drawText(QRect(lx, int(rect.y() + rect.height() - fh), labelWidth, fh),
-                         Qt::AlignRight | Qt::TextDontClip, labels.bottom);
-        painter.drawText(QRect(lx, int(rect.y()), labelWidth, fh), Qt::AlignRight | Qt::TextDontClip,
-                         labels.top);
-        if (m != 0 && m != lastRow && rect.height() >= 3 * fh)
-            painter.drawText(QRect(lx, int(rect.y() + rect.height() * 0.5 - fh / 2), labelWidth, fh),
-                             Qt::AlignCenter, QStringLiteral("|"));
-    }
     painter.restore();
 
+    // Class bounds right-aligned left of each bar, beside its foot and head:
+    // first every foot, then the head of the highest class, then the other
+    // heads (each the bound at the next foot), then the marks in between,
+    // so that on short rows the repeated bounds go first.
+    const int labelWidth = fm.horizontalAdvance(QStringLiteral("0000.0 "));
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    const int lastRow = bars.size() - 1;
+    QVector<ChartText> feet, heads, marksBetween;
+    for (int m = 0; m < bars.size(); ++m) {
+        const QRectF &rect = bars.at(m)->rect;
+        const ClassLabels texts = classLabels(*bars.at(m)->bin->range, m, bars.size(), decimals);
+        // Right-aligned in a box of labelWidth: the text itself may be wider.
+        const int right = int(rect.x() - blank);
+        auto box = [&](const QString &text, double y) {
+            const int w = fm.horizontalAdvance(text);
+            return ChartText{toWidget(QRect(right - w, int(y), w, fh)), text};
+        };
+        feet.append(box(texts.bottom, rect.y() + rect.height() - fh));
+        (m == lastRow ? feet : heads).append(box(texts.top, rect.y()));
+        if (m != 0 && m != lastRow && rect.height() >= 3 * fh) {
+            const int lx = int(rect.x() - labelWidth - blank);
+            marksBetween.append({toWidget(QRect(lx, int(rect.y() + rect.height() * 0.5 - fh / 2), labelWidth, fh)),
+                                 QStringLiteral("|")});
+        }
+    }
+    labels << feet << heads << marksBetween;
+
     // The class title reads upward, centred on the plot's vertical middle,
-    // never pushed out of the widget by a large font.
+    // left of the labels and never pushed out of the widget by a large font.
+    int widest = 0;
+    for (const ChartText &text : qAsConst(feet) + heads)
+        widest = std::max(widest, text.rect.width());
     const int yTitleWidth = fm.horizontalAdvance(yTitle);
-    const int tx = (leftMargin - fm.horizontalAdvance(QStringLiteral("0000.1"))) / 2 - fh / 2;
-    drawUpwardTitle(painter, std::max(0, tx),
-                    yTitleWidth / 2 + (height() - bottomMargin - topMargin) / 2 + topMargin, yTitle);
-    painter.drawText(QRect(leftMargin + (width() - leftMargin - rightMargin) / 2 - yTitleWidth,
-                           (bottomMargin - fh) / 2 - bottomMargin + height() + fh,
-                           fm.horizontalAdvance(xTitle), fh),
-                     Qt::AlignCenter, xTitle);
+    const int tx = std::clamp((plotLeft - fm.horizontalAdvance(QStringLiteral("0000.1"))) / 2 - fh / 2, 0,
+                              std::max(0, plotLeft - blank - widest - labelGap - fh));
+    const int ty = yTitleWidth / 2 + (height() - plotBottom - topMargin) / 2 + topMargin;
+    drawUpwardTitle(painter, tx, ty, yTitle);
+    const int titleY = std::min((plotBottom - fh) / 2 - plotBottom + height() + fh, height() - fh);
+    const QRect xTitleRect(plotLeft + (width() - plotLeft - rightMargin) / 2 - yTitleWidth,
+                           std::max(titleY, height() - plotBottom + 2 + tickLength + fh),
+                           fm.horizontalAdvance(xTitle), fh);
+    painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
+    for (const ChartText &title : {ChartText{upwardTitleRect(painter, tx, ty, yTitle), yTitle},
+                                   ChartText{xTitleRect, xTitle}}) {
+        if (!title.text.isEmpty())
+            texts.append(title);
+    }
 }
 
-void Histogram::drawBars(QPainter &painter)
+void Histogram::drawBars(QPainter &painter, QVector<ChartText> &countTexts)
 {
     painter.save();
     toPlotCoordinates(painter);
     for (const HistogramBar *bar : qAsConst(bars))
-        drawBar(painter, *bar);
+        countTexts.append(drawBar(painter, *bar));
     painter.restore();
 }
 
-// The bar, with its count inside when it fits, else just beyond its end.
-void Histogram::drawBar(QPainter &painter, const HistogramBar &bar)
+// The bar; its count goes inside when it fits, else just beyond its end.
+ChartText Histogram::drawBar(QPainter &painter, const HistogramBar &bar) const
 {
     painter.save();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(bar.color, Qt::SolidPattern));
     painter.drawRects(&bar.rect, 1);
+    painter.restore();
 
-    painter.setPen(countColor);
     const QFontMetrics fm = painter.fontMetrics();
     const QString text = QStringLiteral("%1 ").arg(bar.bin->members.size());
     const int w = fm.horizontalAdvance(text);
     const qreal bw = bar.rect.width();
-    if (bw >= w) {
-        painter.drawText(bar.rect, Qt::AlignCenter, text);
-    } else {
+    QRectF area = bar.rect;
+    if (bw < w) {
         const int h = fm.horizontalAdvance(QLatin1Char(' ')) / 2;
-        painter.drawText(bar.rect.adjusted(bw + h, 0, w + bw + h, 0), Qt::AlignCenter, text);
+        area = bar.rect.adjusted(bw + h, 0, w + bw + h, 0);
     }
-    painter.restore();
+    const QPointF centre = area.center();
+    return {toWidget(QRectF(centre.x() - w / 2.0, centre.y() - fm.height() / 2.0, w, fm.height())), text};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charttext.h"
 #include "histogramlayout.h"
 #include "histogramrange.h" // callers build the classes with this header alone
 #include "updatethrottle.h"
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -48,6 +50,9 @@ public:
     int valueCount() const { return values.size(); }
     QString yAxisTitle() const { return yTitle; }
     int valueDecimals() const { return decimals; }
+    // Where the texts were drawn at the last paint: none collides with another
+    // or leaves the widget, titles and counts included.
+    QVector<QRect> textRects() const;
 
     // The image of the last paint; null before the first one.
     const QPixmap &picture() const;
@@ -61,17 +66,23 @@ protected:
 
 private:
     void invalidate();
+    void fitMargins(const QFontMetrics &fm);
     void layoutBars();
     void toPlotCoordinates(QPainter &painter) const;
-    void drawAxes(QPainter &painter);
-    void drawBars(QPainter &painter);
-    void drawBar(QPainter &painter, const HistogramBar &bar);
+    QRect toWidget(const QRectF &plotRectangle) const;
+    void drawAxes(QPainter &painter, QVector<ChartText> &labels);
+    void drawBars(QPainter &painter, QVector<ChartText> &countTexts);
+    ChartText drawBar(QPainter &painter, const HistogramBar &bar) const;
 
     int leftMargin = 20;
     int topMargin = 20;
     int rightMargin = 20;
     int bottomMargin = 20;
-    QRectF plotRect;
+    QRectF plotRect; // the plot the margins give, set at resize
+    // The margins as laid out, grown to fit the texts, and the plot left.
+    int plotLeft = 20;
+    int plotBottom = 20;
+    QSizeF plotSize;
     QVector<double> values;
     QList<HistogramBin *> bins; // one per range, owned
     QList<HistogramBar *> bars; // one per range, owned
@@ -83,4 +94,5 @@ private:
     QString xTitle;
     QString yTitle;
     int decimals = 1;
+    QVector<ChartText> texts; // drawn at the last paint: titles, counts, labels
 };

@@ -11,20 +11,19 @@
 
 namespace {
 
-constexpr double minTickPixels = 50;
 constexpr double barShare = 0.8;
 // Evaluated in double arithmetic: 0.09999999999999998.
 constexpr double barGap = (1 - barShare) / 2;
 
 } // namespace
 
-HistogramLayout HistogramLayout::compute(const QSizeF &plot, const QVector<int> &counts)
+HistogramLayout HistogramLayout::compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels)
 {
     HistogramLayout layout;
     layout.maxCount = std::max(1, counts.isEmpty() ? 0 : *std::max_element(counts.cbegin(), counts.cend()));
     layout.countUnit = (plot.width() - 1.0) / layout.maxCount;
 
-    // The smallest k >= 2 whose ticks lie at least 50 pixels apart. A plot of
+    // The smallest k >= 2 whose ticks lie at least minTickPixels apart. A plot of
     // one pixel or less has no positive unit and gets one count per step.
     layout.countStep = 1;
     if (layout.countUnit > 0 && layout.countUnit < minTickPixels) {

@@ -27,7 +27,8 @@ struct HistogramLayout
     int rowCount = 0;     // number of classes
     double rowHeight = 0; // pixels per class row
 
-    static HistogramLayout compute(const QSizeF &plot, const QVector<int> &counts);
+    // Count ticks lie at least minTickPixels apart.
+    static HistogramLayout compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels = 50);
 
     // The bar of row m with the given count: 80 per cent of its row, a tenth
     // of the row free above and below, at least one pixel long.

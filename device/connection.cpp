@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -69,7 +70,10 @@ void Widget::slotAction()
     if (action == ui->actionConnect) {
         if (!dmm || !dmm->open(serialDevice))
             QMessageBox::critical(this, QString(), tr("Failed to open device."));
+        else
+            reconnect.connectedByUser();
     } else if (action == ui->actionDisconnect) {
+        reconnect.disconnectedByUser();
         if (dmm)
             dmm->close();
     } else if (action == ui->actionOption) {
@@ -87,10 +91,18 @@ void Widget::slotDmmOpened()
     // Opened again while recording (Connect offered after a port change):
     // recording goes on, and the buttons say so.
     updateRecordingActions();
+
+    const AutoReconnect::Resume resume = reconnect.opened();
+    if (!resume.reconnected)
+        return;
+    slotMessage(tr("Gauge reconnected"));
+    if (resume.item && resume.item == activeItem)
+        on_actionStart_triggered();
 }
 
 void Widget::slotDmmClosed()
 {
+    reconnect.closed(running ? activeItem : nullptr, QDeadlineTimer::current().deadline());
     ui->actionConnect->setEnabled(true);
     ui->actionDisconnect->setEnabled(false);
     running = false;
@@ -100,5 +112,13 @@ void Widget::slotDmmClosed()
 
 void Widget::slotUSBRefreshed()
 {
-    ui->actionConnect->setEnabled(isGaugePortPresent());
+    const bool present = isGaugePortPresent();
+    ui->actionConnect->setEnabled(present);
+    // A gauge lost without the user's doing is opened again when its port
+    // returns; opened() then says so and resumes the recording.
+    if (present && dmm && !dmm->isOpen() && reconnect.reconnectDue(QDeadlineTimer::current().deadline())) {
+        reconnect.reconnecting();
+        dmm->open(serialDevice);
+        reconnect.attemptDone();
+    }
 }

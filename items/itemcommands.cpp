@@ -160,6 +160,7 @@ void Widget::on_actionItemRename_triggered()
     if (name.isEmpty())
         return;
     itemOf(index)->setName(name);
+    itemModel->itemRenamed(index);
     endRecording();
 }
 

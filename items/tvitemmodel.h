@@ -19,6 +19,8 @@ public:
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The item of this node was renamed: its views show the new name at once.
+    void itemRenamed(const QModelIndex &index) { emit dataChanged(index, index, {Qt::DisplayRole}); }
 
 signals:
     void editDataChanged(QModelIndex index);

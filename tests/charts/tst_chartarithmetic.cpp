@@ -2,6 +2,7 @@
 #include "charts/chartpoint.h"
 #include "charts/chartscale.h"
 #include "charts/chartticks.h"
+#include "charts/timeaxis.h"
 #include "support/testsupport.h"
 
 #include <QRect>
@@ -24,6 +25,8 @@ private slots:
     void valueLabel();
     void ticks_data();
     void ticks();
+    void timeAxis_data();
+    void timeAxis();
 };
 
 namespace {
@@ -193,16 +196,14 @@ void TestChartArithmetic::ticks_data()
 {
     QTest::addColumn<QRect>("plot");
     QTest::addColumn<int>("points");
-    QTest::addColumn<int>("xTickPoints");
-    QTest::addColumn<int>("xTickCount");
     QTest::addColumn<int>("yTickCountUp");
     QTest::addColumn<int>("yTickCountDown");
 
     // Values -10 .. 100 on 242 pixels: 2 pixels per unit, a tick every 20.
-    QTest::newRow("1000 points on 500 pixels") << QRect(0, 0, 500, 242) << 1000 << 200 << 5 << 5 << 0;
-    QTest::newRow("no points") << QRect(0, 0, 500, 242) << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("no width") << QRect(0, 0, 0, 242) << 1000 << 0 << 0 << 5 << 0;
-    QTest::newRow("negative size") << QRect(0, 0, -30, -40) << 1000 << 0 << 0 << 0 << 0;
+    QTest::newRow("1000 points on 500 pixels") << QRect(0, 0, 500, 242) << 1000 << 5 << 0;
+    QTest::newRow("no points") << QRect(0, 0, 500, 242) << 0 << 0 << 0;
+    QTest::newRow("no width") << QRect(0, 0, 0, 242) << 1000 << 5 << 0;
+    QTest::newRow("negative size") << QRect(0, 0, -30, -40) << 1000 << 0 << 0;
 }
 
 void TestChartArithmetic::ticks()
@@ -211,12 +212,45 @@ void TestChartArithmetic::ticks()
     QFETCH(int, points);
     ChartScale scale = ChartScale::fit(plot, -10, 100, points);
     ChartTicks ticks;
-    ticks.compute(scale, plot, points > 0);
-    QTEST(ticks.xTickCount, "xTickCount");
-    if (ticks.xTickCount > 0)
-        QTEST(ticks.xTickPoints, "xTickPoints");
+    ticks.compute(scale, points > 0);
     QTEST(ticks.yTickCountUp, "yTickCountUp");
     QTEST(ticks.yTickCountDown, "yTickCountDown");
+}
+
+void TestChartArithmetic::timeAxis_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("spanSecs");
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<int>("secondOffset");
+    QTest::addColumn<QString>("secondLabel");
+
+    // Starting 2026-03-12 23:55:00, on 500 pixels; wider labels stand further apart.
+    QTest::newRow("within a day: every 200 of 1000 points") << 1000 << 240 << "23:55:00" << 200 << "23:55:48";
+    QTest::newRow("across midnight, short: dated times") << 1000 << 600 << "03-12 23:55:00" << 300 << "03-12 23:58:00";
+    QTest::newRow("17 days: whole days") << 100000 << 17 * 86400 << "03-13 00:00" << 23550 << "03-17 00:00";
+}
+
+void TestChartArithmetic::timeAxis()
+{
+    QFETCH(int, points);
+    QFETCH(int, spanSecs);
+    const QDateTime start(QDate(2026, 3, 12), QTime(23, 55));
+    QList<ChartPoint *> line;
+    for (int i = 0; i < points; ++i)
+        line << new ChartPoint(0, start.addSecs(qint64(i) * spanSecs / (points - 1)), QVariant());
+    QFont font;
+    font.setPointSize(12);
+    const TimeAxis axis = TimeAxis::layout(line, 0, points - 1, 500.0 / points, 500, QFontMetrics(font));
+    qDeleteAll(line);
+    QVERIFY(axis.ticks.size() >= 2);
+    QTEST(axis.ticks.at(0).label, "firstLabel");
+    QTEST(axis.ticks.at(1).offset, "secondOffset");
+    QTEST(axis.ticks.at(1).label, "secondLabel");
+    // Ticks stand at least minPixels apart, all on the plot.
+    for (int i = 1; i < axis.ticks.size(); ++i)
+        QVERIFY((axis.ticks.at(i).offset - axis.ticks.at(i - 1).offset) * 500.0 / points >= TimeAxis::minPixels);
+    QVERIFY(axis.ticks.last().offset * 500.0 / points <= 500);
 }
 
 MERIDO_TEST_MAIN(TestChartArithmetic)

@@ -196,8 +196,12 @@ private slots:
         tree->setCurrentIndex(node(1, 0));
         QString proposal;
         answerName("  Pipe 4 ", &proposal);
+        // The view repaints the node at once, not at the next selection change.
+        QSignalSpy changed(tree->model(), &QAbstractItemModel::dataChanged);
         action("actionItemRename")->trigger();
         QCOMPARE(proposal, QString("Measure1"));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.first().at(0).toModelIndex(), node(1, 0));
         QCOMPARE(node(1, 0).data().toString(), QString("Pipe 4"));
         QCOMPARE(item(node(1, 0))->name(), QString("Pipe 4"));
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTreeView>
 
 #include <memory>
@@ -24,11 +25,12 @@ class TestSerialWindow : public QObject
     ItemData *measure1() { return w.item(w.node(1, 0)); }
     ItemData *storeData() { return w.item(w.node(0)); }
 
-    void start(const QStringList &arguments)
+    // port: the path the application opens; the emulator's own when empty.
+    void start(const QStringList &arguments, const QString &port = QString())
     {
         emulator = std::make_unique<Emulator>(arguments);
         QVERIFY2(!emulator->path.isEmpty(), "the emulator gave no port");
-        qputenv("MERIDO_SERIAL_PORT", emulator->path.toLocal8Bit());
+        qputenv("MERIDO_SERIAL_PORT", (port.isEmpty() ? emulator->path : port).toLocal8Bit());
         w.window = new Widget;
         w.window->show();
         QVERIFY(w.action("actionConnect")->isEnabled());
@@ -58,6 +60,17 @@ class TestSerialWindow : public QObject
             readings << text.trimmed() + ' ' + data->unit();
         }
         return readings;
+    }
+
+    // Ends the emulator as a pulled cable would (its port goes away) and
+    // returns the reading lines it sent.
+    QStringList pullCable()
+    {
+        emulator->process.terminate();
+        emulator->process.waitForFinished(5000);
+        const QStringList sent = sentReadings(emulator->intactLines());
+        emulator.reset();
+        return sent;
     }
 
     QString states()
@@ -117,6 +130,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(receivedReadings(measure1()), intact, 5000);
         auto *log = w.window->findChild<QListWidget *>("listWidget");
         QVERIFY(!log->findItems("Skipped", Qt::MatchContains).isEmpty());
+    }
+
+    void reconnectsAndResumesRecordingAfterAHangUp()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("gauge");
+        start({"--rate", "50", "--link", link}, link);
+        w.trigger("actionStart");
+        QTRY_VERIFY_WITH_TIMEOUT(measure1()->dataList().size() >= 10, 10000);
+        const QStringList before = pullCable();
+        QTRY_COMPARE_WITH_TIMEOUT(states(), QString("0000"), 5000); // closed, port gone
+        // Lines still on their way when the cable went are lost, as with a real one.
+        const int recordedBefore = measure1()->dataList().size();
+
+        // Other values from the second run, so a reading counted twice shows.
+        emulator = std::make_unique<Emulator>(QStringList{"--rate", "50", "--seed", "7", "--link", link});
+        QTRY_COMPARE_WITH_TIMEOUT(states(), QString("0101"), 5000); // open and recording
+        auto *log = w.window->findChild<QListWidget *>("listWidget");
+        QCOMPARE(log->findItems("Gauge reconnected", Qt::MatchExactly).size(), 1);
+        QCOMPARE(w.window->statusBar()->currentMessage(), QString("Gauge reconnected"));
+        QTRY_VERIFY_WITH_TIMEOUT(measure1()->dataList().size() >= recordedBefore + 10, 10000);
+        w.trigger("actionStop");
+        const QStringList after = sentReadings(emulator->intactLines());
+
+        // The readings of both runs went into the same item, each once.
+        const QStringList received = receivedReadings(measure1());
+        QCOMPARE(w.table()->rowCount(), received.size());
+        const int first = before.indexOf(received.first());
+        QVERIFY(first >= 0);
+        QCOMPARE(received.mid(0, recordedBefore), before.mid(first, recordedBefore));
+        QCOMPARE(received.mid(recordedBefore), after.mid(0, received.size() - recordedBefore));
+
+        // The user's own Disconnect stays: the returning port is not opened.
+        w.trigger("actionDisconnect");
+        pullCable();
+        QTRY_COMPARE_WITH_TIMEOUT(states(), QString("0000"), 5000);
+        emulator = std::make_unique<Emulator>(QStringList{"--rate", "50", "--link", link});
+        QTRY_COMPARE_WITH_TIMEOUT(states(), QString("1000"), 5000);
+        QTest::qWait(1500);
+        QCOMPARE(states(), QString("1000"));
     }
 
     void hangUpClosesTheGauge()
