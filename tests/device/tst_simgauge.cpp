@@ -1,6 +1,7 @@
 #include "app/widget.h"
 #include "charts/chartline.h"
 #include "charts/dmmchart.h"
+#include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "support/testsupport.h"
@@ -27,6 +28,7 @@ private slots:
         qputenv("MERIDO_SIM_UNIT", "switch");
         qputenv("MERIDO_SIM_SWITCH_EVERY", "6");
         qputenv("MERIDO_SIM_SEED", "7");
+        qputenv("MERIDO_SIM_CLOCK", "2026-03-02T09:30:00");
         w.window = new Widget;
         w.window->show();
     }
@@ -46,6 +48,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(measure->dataList().size() >= 14, 5000);
         action("actionStop")->trigger();
         const int recorded = measure->dataList().size();
+        // The fixed clock moves on by exactly one interval per reading.
+        const QDateTime first = measure->dataList().first()->time();
+        QCOMPARE(first.date(), QDate(2026, 3, 2));
+        for (int r = 1; r < recorded; ++r)
+            QCOMPARE(measure->dataList().at(r)->time(), first.addMSecs(10 * r));
         QCOMPARE(w.table()->rowCount(), recorded);
         QCOMPARE(w.label("lcdNum"), QString("Num:%1").arg(recorded));
         // Every row, earlier ones included, is shown in the item's unit now.
@@ -73,6 +80,7 @@ private slots:
         action("actionItemDownload")->trigger();
         ItemData *store = w.item(w.node(0));
         QCOMPARE(store->dataList().size(), 2500);
+        QCOMPARE(store->dataList().first()->time().date(), QDate(2026, 3, 2));
         QCOMPARE(w.table()->rowCount(), 2500);
         QCOMPARE(w.label("lcdNum"), QString("Num:2500"));
         QVERIFY(!QApplication::activeModalWidget());
