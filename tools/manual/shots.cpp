@@ -9,6 +9,9 @@
 #include <QFont>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 struct Scene
@@ -69,6 +72,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A scene stuck in a dialog must fail the build, not hang it.
+    QTimer::singleShot(120000, [] {
+        QTextStream(stderr) << "manual-shots: a scene did not finish in two minutes\n";
+        std::_Exit(1);
+    });
     Tour tour;
     for (const Scene &scene : scenes) {
         const QImage picture = (tour.*scene.shoot)();
