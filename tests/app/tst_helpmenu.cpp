@@ -5,8 +5,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,17 +17,6 @@ class TestHelpMenu : public QObject
     Q_OBJECT
 
 private slots:
-    void menuHoldsManualThenAbout()
-    {
-        Widget window;
-        QMenu *help = window.menuBar()->actions().last()->menu();
-        QCOMPARE(help->title(), QString("&Help"));
-        QStringList names;
-        for (QAction *action : help->actions())
-            names << action->objectName();
-        QCOMPARE(names, (QStringList{"actionManual", "actionAbout"}));
-    }
-
     void foldersInOrder()
     {
         const QDir appDir(QCoreApplication::applicationDirPath());

@@ -61,9 +61,9 @@ bool ManualBook::load(const QString &chapterDir, const QString &picturesDir, QSt
     return true;
 }
 
-// A window picture fills the width of the page; smaller pictures (dialogs,
-// menus) keep the same scale, so every screenshot shows the window's text at
-// one size.
+// The widest pictures (the whole window) fill the width of the page; the
+// details of a window (a menu, a dialog) are shown larger, all of them at one
+// scale, so their text has one size.
 bool ManualBook::placePictures(const QString &picturesDir, QString *error)
 {
     struct Picture
@@ -81,15 +81,25 @@ bool ManualBook::placePictures(const QString &picturesDir, QString *error)
     // The layout scales a picture's given size from 96 dpi (the manual tool
     // sets Qt::AA_Use96Dpi) to the writer's resolution.
     const double toLayout = 96.0 / writer->logicalDpiY();
-    const double scale = body.width() / 1000.0;
-    for (Picture &picture : pictures) {
+    QList<QImage> images;
+    int widest = 1;
+    for (const Picture &picture : pictures) {
         const QImage image(QDir(picturesDir).filePath(picture.format.name()));
         if (image.isNull()) {
             *error = QStringLiteral("no picture %1 in %2").arg(picture.format.name(), picturesDir);
             return false;
         }
+        images.append(image);
+        widest = qMax(widest, image.width());
+    }
+    const double windowScale = body.width() / widest;
+    const double detailScale = 1.5 * windowScale;
+    for (int i = 0; i < pictures.size(); ++i) {
+        Picture &picture = pictures[i];
+        const QImage &image = images.at(i);
         document.addResource(QTextDocument::ImageResource, QUrl(picture.format.name()), image);
-        const double width = qMin(body.width(), image.width() * scale);
+        const bool detail = image.width() < widest * 0.8;
+        const double width = qMin(body.width(), image.width() * (detail ? detailScale : windowScale));
         picture.format.setWidth(width * toLayout);
         picture.format.setHeight(width * toLayout * image.height() / image.width());
         QTextCursor cursor(&document);

@@ -40,6 +40,8 @@ void setUpEnvironment(const QString &home)
     qunsetenv("QT_QPA_PLATFORMTHEME");
     qunsetenv("QT_STYLE_OVERRIDE");
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    // Twice the pixels, so the pictures stay sharp on paper.
+    qputenv("QT_SCALE_FACTOR", "2");
     // Whatever the window keeps between runs goes to a folder thrown away
     // afterwards, never to the user's own.
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})

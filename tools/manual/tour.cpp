@@ -100,12 +100,23 @@ QImage Tour::whileOpen(const std::function<void()> &open, const std::function<QI
     return picture;
 }
 
-QImage Tour::windowWith(QWidget *top) const
+// A detail: the popup or dialog drawn where it stands on the window, with a
+// margin of the window around it and of the widget it belongs to.
+QImage Tour::windowWith(QWidget *top, QWidget *around) const
 {
-    QImage picture = window->grab().toImage();
-    QPainter painter(&picture);
-    painter.drawPixmap(top->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), top->grab());
-    return picture;
+    QPixmap picture = window->grab();
+    const QRect place(top->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), top->size());
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(place.topLeft(), top->grab());
+    }
+    QRect shown = place;
+    if (around)
+        shown |= QRect(around->mapTo(window, QPoint()), around->size());
+    const int margin = 40;
+    const QRect detail = shown.adjusted(-margin, -margin, margin, margin) & window->rect();
+    return picture.copy(QRect(detail.topLeft() * picture.devicePixelRatio(),
+                              detail.size() * picture.devicePixelRatio())).toImage();
 }
 
 QImage Tour::startedWindow()
@@ -129,7 +140,7 @@ QImage Tour::itemMenu()
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree, &event);
     }, [&](QWidget *menu) {
-        const QImage picture = windowWith(menu);
+        const QImage picture = windowWith(menu, tree);
         menu->close();
         return picture;
     });
@@ -213,6 +224,7 @@ QImage Tour::exportDialog()
 
 QImage Tour::helpMenu()
 {
+    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
     QMenuBar *bar = window->menuBar();
     QAction *help = bar->actions().last();
     return whileOpen([&] {

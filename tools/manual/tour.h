@@ -38,8 +38,7 @@ private:
     // Runs the call that opens a popup or modal dialog, hands the widget to
     // the handler once it shows, and returns what the handler returned.
     QImage whileOpen(const std::function<void()> &open, const std::function<QImage(QWidget *)> &handler);
-    // The window with a popup or dialog drawn where it stands on the screen.
-    QImage windowWith(QWidget *top) const;
+    QImage windowWith(QWidget *top, QWidget *around = nullptr) const;
 
     Widget *window = nullptr;
 };
