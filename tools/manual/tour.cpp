@@ -9,11 +9,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
