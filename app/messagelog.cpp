@@ -3,11 +3,13 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "manualfile.h"
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -31,16 +33,27 @@ void Widget::on_actionClearMsg_triggered()
 
 void Widget::on_actionManual_triggered()
 {
-    const QString manual = QStringLiteral("Software User Manual.pdf");
 #ifdef Q_OS_WIN
+    const QString manual = manualFileName();
     ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t *>(manual.utf16()),
                   nullptr, nullptr, SW_SHOW);
 #else
-    // Like the Windows shell, a missing file is left to the desktop: the
-    // application itself says nothing.
-    const QString path = QDir::current().absoluteFilePath(manual);
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A manual that cannot be found or opened is said so, with the places
+    // looked at, rather than nothing happening at all.
+    const QStringList folders = manualFolders();
+    const QString manual = findManual(folders);
+    if (manual.isEmpty()) {
+        QStringList places;
+        for (const QString &folder : folders)
+            places << QDir::toNativeSeparators(folder);
+        QMessageBox::information(this, QString(),
+                                 tr("The manual \"%1\" was not found. Looked in:\n%2")
+                                     .arg(manualFileName(), places.join(QLatin1Char('\n'))));
+    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
+        QMessageBox::information(this, QString(),
+                                 tr("No program to show PDF files could be started for the manual %1.")
+                                     .arg(QDir::toNativeSeparators(manual)));
+    }
 #endif
 }
 

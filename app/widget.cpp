@@ -97,6 +97,7 @@ void Widget::initWidget()
     fileMenu->addAction(ui->actionClose);
     auto *helpMenu = new QMenu(tr("&Help"));
     helpMenu->addAction(ui->actionManual);
+    helpMenu->addAction(ui->actionAbout);
     // The menu bar does not take ownership of menus added as menus.
     fileMenu->setParent(ui->menuBar, fileMenu->windowFlags());
     helpMenu->setParent(ui->menuBar, helpMenu->windowFlags());
@@ -132,6 +133,7 @@ void Widget::initWidget()
 void Widget::initSelf()
 {
     setWindowTitle(QStringLiteral("%1 v%2 ").arg(QStringLiteral("Merido"), QStringLiteral("1.0")));
+    setWindowIcon(QIcon(QStringLiteral(":/image/merido.png")));
     resize(1000, 600);
     const QRect desktop = QApplication::desktop()->geometry();
     move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);

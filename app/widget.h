@@ -74,6 +74,7 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void on_actionAbout_triggered();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -41,14 +41,15 @@ bool Widget::loadPlugins()
         return true;
 
     // Say why before the application quits, instead of vanishing unexplained.
+    const QString message = tr("No complete gauge plug-in was found in %1.\nMissing interfaces: %2")
+                                .arg(QDir::toNativeSeparators(libFolder),
+                                     scan.missingInterfaces().join(QStringLiteral(", ")));
     QTextStream err(stderr);
     for (const QString &reason : scan.rejected)
         err << "merido: " << reason << '\n';
+    err << "merido: " << message << '\n';
     err.flush();
-    QMessageBox::critical(this, QString(),
-                          tr("No complete gauge plug-in was found in %1.\nMissing interfaces: %2")
-                              .arg(QDir::toNativeSeparators(libFolder),
-                                   scan.missingInterfaces().join(QStringLiteral(", "))));
+    QMessageBox::critical(this, QString(), message);
     return false;
 }
 

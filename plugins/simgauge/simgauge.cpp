@@ -47,8 +47,10 @@ SimGauge::SimGauge(QObject *parent)
     , unitMode(envText("MERIDO_SIM_UNIT", QStringLiteral("um")))
     , switchEvery(qMax(1, envInt("MERIDO_SIM_SWITCH_EVERY", 20)))
     , basis(envText("MERIDO_SIM_BASIS", QStringLiteral("Fe")))
+    , clockStart(QDateTime::fromString(qEnvironmentVariable("MERIDO_SIM_CLOCK"), Qt::ISODate))
 {
     liveTimer.setInterval(qMax(1, envInt("MERIDO_SIM_INTERVAL_MS", 500)));
+    clockStepMs = envInt("MERIDO_SIM_CLOCK_STEP_MS", liveTimer.interval());
     connect(&liveTimer, &QTimer::timeout, this, &SimGauge::emitLiveReading);
     storeTimer.setInterval(0);
     connect(&storeTimer, &QTimer::timeout, this, &SimGauge::sendStoreBatch);
@@ -112,11 +114,19 @@ QString SimGauge::currentUnit()
     return unitMode;
 }
 
+QDateTime SimGauge::clock() const
+{
+    if (!clockStart.isValid())
+        return QDateTime::currentDateTime();
+    return clockStart.addMSecs(qint64(liveCount) * clockStepMs);
+}
+
 void SimGauge::emitLiveReading()
 {
     const QString unit = currentUnit();
+    const QDateTime time = clock();
     ++liveCount;
-    emit display(readings.next(QDateTime::currentDateTime(), unit, basis));
+    emit display(readings.next(time, unit, basis));
 }
 
 void SimGauge::readStore()
@@ -144,7 +154,7 @@ void SimGauge::sendStoreBatch()
     // The memory holds one reading a second, the last taken a minute ago.
     // Local time at a fixed offset: arithmetic on it needs no time-zone
     // look-up, which would cost more than the rest of a reading.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock();
     const QDateTime last = now.toOffsetFromUtc(now.offsetFromUtc()).addSecs(-60);
     const int end = qMin(memorySize, storePos + storeBatch);
     for (; storePos < end && gaugeOpen; ++storePos) {

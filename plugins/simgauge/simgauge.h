@@ -15,6 +15,10 @@
 //                           MERIDO_SIM_SWITCH_EVERY readings (default "um", 20)
 //   MERIDO_SIM_BASIS        basis text (default "Fe")
 //   MERIDO_SIM_SEED         random seed (default: a new one each run)
+//   MERIDO_SIM_CLOCK        start time of the gauge's clock, ISO 8601 (default:
+//                           the computer's clock); it moves on by
+//                           MERIDO_SIM_CLOCK_STEP_MS (default: the interval)
+//                           per live reading, so runs repeat exactly
 class SimGauge : public GaugePlugin
 {
     Q_OBJECT
@@ -41,6 +45,7 @@ private:
     void emitLiveReading();
     void sendStoreBatch();
     QString currentUnit();
+    QDateTime clock() const;
 
     SimReadings readings;
     QTimer liveTimer;
@@ -54,4 +59,6 @@ private:
     int switchEvery;
     int liveCount = 0;
     QString basis;
+    QDateTime clockStart;
+    int clockStepMs = 0;
 };

@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("Download") << "actionItemDownload" << "Download" << "pcdownload" << true;
         QTest::newRow("Export") << "actionExport" << "Export" << "export" << true;
         QTest::newRow("Import") << "actionImport" << "Import" << "import" << true;
+        QTest::newRow("About") << "actionAbout" << "&About" << "about" << true;
     }
 
     void actions()
@@ -99,7 +100,7 @@ private slots:
                  QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
                               "actionImport", "actionExport", "|", "actionClose"}));
         QCOMPARE(menus.at(1)->text(), QString("&Help"));
-        QCOMPARE(actionNames(menus.at(1)->menu()->actions()), QStringList({"actionManual"}));
+        QCOMPARE(actionNames(menus.at(1)->menu()->actions()), QStringList({"actionManual", "actionAbout"}));
 
         // Options and Test are reachable from no menu or bar.
         for (auto *widget : window.findChildren<QWidget *>()) {

@@ -2,7 +2,6 @@
 #include "support/testsupport.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -111,17 +110,6 @@ private slots:
         Widget window;
         window.show();
         QCOMPARE(menuFor(window.findChild<QTableView *>("tv")), QStringList());
-    }
-
-    void manualWithoutFileDoesNothing()
-    {
-        const QString before = QDir::currentPath();
-        QTemporaryDir empty;
-        QDir::setCurrent(empty.path());
-        Widget window;
-        QVERIFY(QMetaObject::invokeMethod(&window, "on_actionManual_triggered"));
-        QVERIFY(!QApplication::activeModalWidget());
-        QDir::setCurrent(before);
     }
 };
 

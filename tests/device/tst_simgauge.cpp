@@ -28,6 +28,7 @@ private slots:
         qputenv("MERIDO_SIM_UNIT", "switch");
         qputenv("MERIDO_SIM_SWITCH_EVERY", "6");
         qputenv("MERIDO_SIM_SEED", "7");
+        qputenv("MERIDO_SIM_CLOCK", "2026-03-02T09:30:00");
         w.window = new Widget;
         w.window->show();
     }
@@ -47,6 +48,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(measure->dataList().size() >= 14, 5000);
         action("actionStop")->trigger();
         const int recorded = measure->dataList().size();
+        // The fixed clock moves on by exactly one interval per reading.
+        const QDateTime first = measure->dataList().first()->time();
+        QCOMPARE(first.date(), QDate(2026, 3, 2));
+        for (int r = 1; r < recorded; ++r)
+            QCOMPARE(measure->dataList().at(r)->time(), first.addMSecs(10 * r));
         QCOMPARE(w.table()->rowCount(), recorded);
         QCOMPARE(w.label("lcdNum"), QString("Num:%1").arg(recorded));
         // Every row, earlier ones included, is shown in the item's unit now.
@@ -82,6 +88,7 @@ private slots:
             overRange += reading->overRange() != 0;
         }
         QVERIFY(overRange > 0);
+        QCOMPARE(store->dataList().first()->time().date(), QDate(2026, 3, 2));
         QCOMPARE(w.table()->rowCount(), 2500);
         QCOMPARE(w.label("lcdNum"), QString("Num:2500"));
         QVERIFY(!QApplication::activeModalWidget());

@@ -1,0 +1,27 @@
+#include "manualfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+QString manualFileName()
+{
+    return QStringLiteral("Software User Manual.pdf");
+}
+
+QStringList manualFolders()
+{
+    const QDir appDir(QCoreApplication::applicationDirPath());
+    return {QDir::currentPath(), appDir.absolutePath(),
+            QDir::cleanPath(appDir.absoluteFilePath(QStringLiteral(MERIDO_DOC_DIR_FROM_APP)))};
+}
+
+QString findManual(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        const QFileInfo file(QDir(folder), manualFileName());
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return QString();
+}
