@@ -8,6 +8,7 @@
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/reportcolumn.h"
+#include "store/sessionstore.h"
 
 #include <QCloseEvent>
 #include <QDesktopWidget>
@@ -159,6 +160,7 @@ void Widget::closeEvent(QCloseEvent *event)
 {
     if (dmm)
         dmm->close();
+    sessionStore->flush();
     saveSettings();
     QMainWindow::closeEvent(event);
 }

@@ -2,10 +2,12 @@
 
 #include "items/itemdata.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QSet>
 
 class DataModel;
 class DmmData;
@@ -14,6 +16,7 @@ class IDmm;
 class IMyDmm;
 class QStandardItem;
 class SerialDeviceInf;
+class SessionStore;
 class SerialRS232VirInf;
 class TvItemModel;
 class UpdateThrottle;
@@ -72,6 +75,7 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotStoreWarning(const QString &message, bool again);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +100,14 @@ private:
     void exportPdf(const QString &sceneFile);
     void importExcel();
     void delay(int ms);
+    // The session store's hooks (store/sessionhooks.cpp).
+    QModelIndex restoreSession(QStandardItem *storeGroup);
+    void storeItemCreated(ItemData *item);
+    void storeItemRenamed(ItemData *item);
+    void storeItemDeleted(ItemData *item);
+    void storeItemCleared(ItemData *item);
+    void storeItemActivated(ItemData *item);
+    void storeReadingAppended(ItemData *item, const DmmData *reading);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -117,4 +129,9 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    // Every item and reading is kept in the session store; restored items
+    // read their readings on their first activation.
+    SessionStore *sessionStore = nullptr;
+    QHash<const ItemData *, qint64> storeIds;
+    QSet<const ItemData *> unloadedItems;
 };

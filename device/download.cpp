@@ -18,6 +18,7 @@ void Widget::on_actionItemDownload_triggered()
     histogram->clearValues();
     ui->chart->clearPoints();
     storeDataItem()->clearData();
+    storeItemCleared(storeDataItem());
     itemSetToActive(itemModel->index(0, 0));
     myDmm->readStore();
 
@@ -51,6 +52,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     ui->chart->setYTitle(title);
     ui->chart->setDecimals(1);
     activeItem->appendData(reading, true);
+    storeReadingAppended(activeItem, reading);
     showReading(reading, reading->valueUm(), reading->textUm());
     refreshStatistics();
 }

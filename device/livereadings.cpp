@@ -63,6 +63,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
         reloadItemView();
     }
     activeItem->appendData(reading, true);
+    storeReadingAppended(activeItem, reading);
     const bool um = unit == QLatin1String("um");
     const double value = um ? reading->valueUm() : reading->valueMil();
     const QString text = um ? reading->textUm() : reading->textMil();

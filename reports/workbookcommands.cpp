@@ -76,8 +76,10 @@ void Widget::importExcel()
         if (ReadingRow::isBlank(rows.at(row)))
             continue;
         DmmData *reading = ReadingRow::toReading(rows.at(row));
-        if (reading)
+        if (reading) {
             activeItem->appendData(reading, false);
+            storeReadingAppended(activeItem, reading);
+        }
         complete = reading != nullptr;
     }
 
