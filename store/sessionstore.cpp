@@ -304,10 +304,10 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
     query.addBindValue(m_databaseIds.value(item));
     query.exec();
     StoredReading reading;
+    LocalTimes localTimes;
     while (query.next()) {
         const QVariant time = query.value(0);
-        reading.hasTime = !time.isNull();
-        reading.timeMs = time.toLongLong();
+        reading.time = time.isNull() ? QDateTime() : localTimes.at(time.toLongLong());
         reading.valueUm = query.value(1).toDouble();
         reading.valueMil = query.value(2).toDouble();
         reading.textUm = query.value(3).toString();
@@ -432,7 +432,7 @@ bool SessionStore::write(const Change &change, WriteState &state, QString *error
         QSqlQuery &query = state.appendReading;
         query.bindValue(0, id);
         query.bindValue(1, state.nextSeq++);
-        query.bindValue(2, r.hasTime ? QVariant(r.timeMs) : QVariant(QVariant::LongLong));
+        query.bindValue(2, r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong));
         query.bindValue(3, r.valueUm);
         query.bindValue(4, r.valueMil);
         query.bindValue(5, r.textUm);

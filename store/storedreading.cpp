@@ -2,27 +2,20 @@
 
 #include "device/dmmdata.h"
 
+namespace {
+const qint64 quarterHourMs = 15 * 60 * 1000;
+}
+
 StoredReading StoredReading::from(const DmmData &data)
 {
-    StoredReading reading;
-    const QDateTime time = data.time();
-    reading.hasTime = time.isValid();
-    reading.timeMs = reading.hasTime ? time.toMSecsSinceEpoch() : 0;
-    reading.valueUm = data.valueUm();
-    reading.valueMil = data.valueMil();
-    reading.textUm = data.textUm();
-    reading.textMil = data.textMil();
-    reading.overRange = data.overRange();
-    reading.unit = data.unit();
-    reading.basis = data.basis();
-    return reading;
+    return {data.time(), data.valueUm(), data.valueMil(), data.textUm(),
+            data.textMil(), data.overRange(), data.unit(), data.basis()};
 }
 
 DmmData *StoredReading::toData() const
 {
     auto *data = new DmmData;
-    if (hasTime)
-        data->setTime(QDateTime::fromMSecsSinceEpoch(timeMs));
+    data->setTime(time);
     data->setValueUm(valueUm);
     data->setValueMil(valueMil);
     data->setTextUm(textUm);
@@ -31,4 +24,16 @@ DmmData *StoredReading::toData() const
     data->setUnit(unit);
     data->setBasis(basis);
     return data;
+}
+
+// Offsets change only at quarter hours in every time zone.
+QDateTime LocalTimes::at(qint64 msecsSinceEpoch)
+{
+    const qint64 quarter = msecsSinceEpoch >= 0 ? msecsSinceEpoch / quarterHourMs
+                                                : (msecsSinceEpoch + 1) / quarterHourMs - 1;
+    if (quarter != m_quarter) {
+        m_quarter = quarter;
+        m_offset = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).offsetFromUtc();
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, m_offset);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
-#include <QtGlobal>
 
 class DmmData;
 
@@ -9,8 +9,7 @@ class DmmData;
 // wait in the write queue after its record is gone.
 struct StoredReading
 {
-    bool hasTime = false;
-    qint64 timeMs = 0; // milliseconds since the epoch, UTC
+    QDateTime time;
     double valueUm = 0;
     double valueMil = 0;
     QString textUm;
@@ -22,4 +21,18 @@ struct StoredReading
     static StoredReading from(const DmmData &data);
     // A new record without a parent; the caller owns it.
     DmmData *toData() const;
+};
+
+// Local date-times for stored instants (milliseconds since the epoch). The
+// system is asked for the offset from UTC once per quarter of an hour of
+// readings, not once per reading: each question costs a look at the time
+// zone file.
+class LocalTimes
+{
+public:
+    QDateTime at(qint64 msecsSinceEpoch);
+
+private:
+    qint64 m_quarter = -1;
+    int m_offset = 0;
 };

@@ -44,6 +44,22 @@ double downloadMs(Widget &window, int readings, int tab)
     return ms;
 }
 
+// The table figures feed the ratio of the store's cost, so they take the
+// median of three runs against the noise of a shared machine.
+double medianDownloadMs(Widget &window, int readings)
+{
+    return median({downloadMs(window, readings, tableTab), downloadMs(window, readings, tableTab),
+                   downloadMs(window, readings, tableTab)});
+}
+
+void connectAndWarmUp(Widget &window)
+{
+    window.show();
+    QApplication::processEvents();
+    action(window, "actionConnect")->trigger();
+    downloadMs(window, 1000, tableTab);
+}
+
 // Median microseconds of slotDmmDisplay with the item already holding
 // `held` readings; the window repaints between readings, as Qt coalesces it.
 double liveReadingUs(Widget &window, int held)
@@ -85,13 +101,9 @@ int main(int argc, char *argv[])
         // The window alone, keeping nothing between runs.
         SessionStore::setFolderProvider([] { return QString(); });
         Widget window;
-        window.show();
-        QApplication::processEvents();
-        action(window, "actionConnect")->trigger();
-
-        downloadMs(window, 1000, tableTab); // warm-up
+        connectAndWarmUp(window);
         const double table10k = downloadMs(window, 10000, tableTab);
-        table100k = downloadMs(window, 100000, tableTab);
+        table100k = medianDownloadMs(window, 100000);
         const double chart10k = downloadMs(window, 10000, chartTab);
         const double chart100k = downloadMs(window, 100000, chartTab);
         printFigure("download_10k_table_ms", table10k, "ms");
@@ -106,12 +118,8 @@ int main(int argc, char *argv[])
         QTemporaryDir data;
         SessionStore::setFolderProvider([&data] { return data.path(); });
         Widget window;
-        window.show();
-        QApplication::processEvents();
-        action(window, "actionConnect")->trigger();
-
-        downloadMs(window, 1000, tableTab); // warm-up
-        const double store100k = downloadMs(window, 100000, tableTab);
+        connectAndWarmUp(window);
+        const double store100k = medianDownloadMs(window, 100000);
         printFigure("download_100k_store_ms", store100k, "ms");
         printFigure("download_100k_store_vs_table_ratio", store100k / table100k, "x", 2);
         printFigure("live_reading_us_at_100k", liveReadingUs(window, 100000), "us");

@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include <csignal>
+#include <ctime>
 #include <memory>
 
 // The window between runs: what one window recorded, the next one built on
@@ -38,7 +39,10 @@ class TestSessionWindow : public QObject
         }
         w.openConnected();
     }
-    void live(double um) { QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, makeReading(um))); }
+    void live(double um, const QDateTime &time = QDateTime(QDate(2026, 3, 1), QTime(9, 30)))
+    {
+        QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, makeReading(um, "um", "Fe", time)));
+    }
     void stored(double um) { QMetaObject::invokeMethod(gauge, "displayStore", Q_ARG(const DmmData *, makeReading(um))); }
     QStringList children() const
     {
@@ -53,6 +57,9 @@ class TestSessionWindow : public QObject
 private slots:
     void initTestCase()
     {
+        // Times come back in local time, also across a change to summer time.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
         gauge = fakeGauge();
         QVERIFY(gauge);
     }
@@ -80,7 +87,7 @@ private slots:
         w.trigger("actionItemNew");
         w.trigger("actionStart");
         live(210);
-        live(220);
+        live(220, QDateTime(QDate(2026, 7, 1), QTime(12, 0)));
         live(230);
         w.activate(w.node(0));
         stored(300);
@@ -99,6 +106,7 @@ private slots:
         QVERIFY(isActive(w.node(1, 1)));
         QCOMPARE(w.tree()->currentIndex(), w.node(1, 1));
         QCOMPARE(w.column(2), QStringList({"210", "220", "230"}));
+        QCOMPARE(w.column(1), QStringList({"2026-03-01 09:30:00", "2026-07-01 12:00:00", "2026-03-01 09:30:00"}));
         QCOMPARE(w.label("lcdNum"), QString("Num:3"));
         // Other items read their readings when they are first activated.
         QVERIFY(w.item(w.node(1, 0))->dataList().isEmpty());
