@@ -73,14 +73,16 @@ void Widget::storeReadingAppended(ItemData *item, const DmmData *reading)
     sessionStore->appendReading(storeIds.value(item), *reading);
 }
 
-// The first activation of a restored item reads its readings.
+// The first activation of a restored item reads its readings. An item
+// without readings keeps the statistics of a new item ("Avg:0", not "0.0").
 void Widget::storeItemActivated(ItemData *item)
 {
     if (unloadedItems.remove(item)) {
         const QList<DmmData *> readings = sessionStore->loadReadings(storeIds.value(item));
         for (DmmData *reading : readings)
             item->appendData(reading, false);
-        item->updateStatistics();
+        if (!readings.isEmpty())
+            item->updateStatistics();
     }
     sessionStore->setActiveItem(storeIds.value(item));
 }

@@ -128,11 +128,12 @@ SessionStore::OpenResult SessionStore::tryOpen()
         failWrite(tr("the folder cannot be created"));
         return OpenResult::Failed;
     }
-    const QString lockPath = QDir(m_folder).filePath(QStringLiteral("session.lock"));
-    // A lock left behind means the last session did not end cleanly.
-    m_checkIntegrity = QFileInfo::exists(lockPath);
-    if (!m_lock)
+    if (!m_lock) {
+        const QString lockPath = QDir(m_folder).filePath(QStringLiteral("session.lock"));
+        // A lock left behind means the last session did not end cleanly.
+        m_checkIntegrity = QFileInfo::exists(lockPath);
         m_lock = std::make_unique<QLockFile>(lockPath);
+    }
     if (!m_lock->isLocked() && !m_lock->tryLock(0)) {
         const bool held = m_lock->error() == QLockFile::LockFailedError;
         m_lock.reset();

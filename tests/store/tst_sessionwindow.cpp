@@ -132,6 +132,10 @@ private slots:
         QCOMPARE(children(), QStringList{"Measure1"});
         QVERIFY(isActive(w.node(1, 0)));
         QCOMPARE(w.table()->rowCount(), 0);
+        // A restored empty item looks like a new one.
+        reopen();
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:0"));
     }
 
     // The warning reaches the log, the status bar and a message box.
