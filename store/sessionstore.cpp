@@ -86,6 +86,8 @@ SessionStore::SessionStore(QObject *parent)
 
 SessionStore::~SessionStore()
 {
+    // The window that listens may be half destroyed by now.
+    blockSignals(true);
     flush();
     closeDatabase();
 }
@@ -370,9 +372,12 @@ void SessionStore::queue(Change change)
 void SessionStore::flush()
 {
     m_writeTimer->stop();
-    if (m_mode != Mode::Saving || m_queue.isEmpty())
+    if (m_queue.isEmpty())
         return;
-    writeQueued();
+    if (m_mode == Mode::Saving)
+        writeQueued();
+    else if (m_mode == Mode::Retrying)
+        retry(); // one more try before the window closes
 }
 
 // What one write of the queue hands out, taken over only when it commits.

@@ -82,7 +82,7 @@ public:
     void appendReading(qint64 item, const DmmData &reading);
     void setActiveItem(qint64 item);
 
-    // Writes every queued change now.
+    // Writes every queued change now; after a failure, tries once more.
     void flush();
 
 signals:

@@ -227,8 +227,8 @@ private slots:
     }
 
     // A folder that cannot be made: the session waits in memory and is written
-    // once the folder can be made.
-    void unwritableFolderThenResumed()
+    // once the folder can be made, at the latest when the store closes.
+    void unwritableFolderWrittenAtClose()
     {
         QFile blocker(folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
@@ -236,7 +236,6 @@ private slots:
 
         auto store = std::make_unique<SessionStore>();
         QSignalSpy warnings(store.get(), &SessionStore::warning);
-        QSignalSpy resumed(store.get(), &SessionStore::resumed);
         store->open(folder());
         QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
         QCOMPARE(warnings.size(), 1);
@@ -245,9 +244,10 @@ private slots:
         for (int i = 0; i < 5; ++i)
             store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
 
-        QVERIFY(QFile::remove(folder()));
-        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
         QCOMPARE(warnings.size(), 1);
+        QVERIFY(QFile::remove(folder()));
         store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(5)));
         store.reset();
 
