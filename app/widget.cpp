@@ -9,6 +9,7 @@
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/reportcolumn.h"
+#include "store/sessionstore.h"
 
 #include <QCloseEvent>
 #include <QDesktopWidget>
@@ -166,6 +167,7 @@ void Widget::closeEvent(QCloseEvent *event)
     reconnect.disconnectedByUser();
     if (dmm)
         dmm->close();
+    sessionStore->flush();
     saveSettings();
     QMainWindow::closeEvent(event);
 }

@@ -4,10 +4,12 @@
 #include "device/downloadtally.h"
 #include "items/itemdata.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
+#include <QSet>
 
 class DataModel;
 class DmmData;
@@ -16,6 +18,7 @@ class IDmm;
 class IMyDmm;
 class QStandardItem;
 class SerialDeviceInf;
+class SessionStore;
 class SerialRS232VirInf;
 class TvItemModel;
 class UpdateThrottle;
@@ -75,6 +78,7 @@ private slots:
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
     void on_actionAbout_triggered();
+    void slotStoreWarning(const QString &message, bool again);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -105,6 +109,14 @@ private:
     void showExportResult(bool written, const QString &chosen, const QString &fileName);
     void importExcel();
     void delay(int ms);
+    // The session store's hooks (store/sessionhooks.cpp).
+    QModelIndex restoreSession(QStandardItem *storeGroup);
+    void storeItemCreated(ItemData *item);
+    void storeItemRenamed(ItemData *item);
+    void storeItemDeleted(ItemData *item);
+    void storeItemCleared(ItemData *item);
+    void storeItemActivated(ItemData *item);
+    void storeReadingAppended(ItemData *item, const DmmData *reading);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -128,4 +140,9 @@ private:
     UpdateThrottle *tableScroll = nullptr;
     DownloadTally downloadTally;
     AutoReconnect reconnect;
+    // Every item and reading is kept in the session store; restored items
+    // read their readings on their first activation.
+    SessionStore *sessionStore = nullptr;
+    QHash<const ItemData *, qint64> storeIds;
+    QSet<const ItemData *> unloadedItems;
 };

@@ -74,6 +74,7 @@ void Widget::slotDisplayStore(const DmmData *data)
         histogram->clearValues();
         ui->chart->clearPoints();
         activeItem->clearData();
+        storeItemCleared(activeItem);
     }
     // Stored readings are always shown in micrometres.
     activeItem->setUnit(QStringLiteral("um"));
@@ -83,6 +84,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     ui->chart->setYTitle(title);
     ui->chart->setDecimals(1);
     activeItem->appendData(reading, true);
+    storeReadingAppended(activeItem, reading);
     showReading(reading, ItemData::plotValueIn(reading, activeItem->unit()), reading->textUm());
     refreshStatistics();
 }

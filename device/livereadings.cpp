@@ -69,6 +69,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
         reloadItemView();
     }
     activeItem->appendData(reading, true);
+    storeReadingAppended(activeItem, reading);
     const QString text = unit == QLatin1String("um") ? reading->textUm() : reading->textMil();
     showReading(reading, ItemData::plotValueIn(reading, unit), text);
     ui->lcdValue->setText(text);

@@ -46,17 +46,24 @@ void Widget::initItemTree()
     itemModel->setHorizontalHeaderLabels({tr("Name")});
     const QString storeName = tr("Store Data");
     const QString liveName = tr("Live Data");
-    itemModel->appendRow(newNode(QIcon(QStringLiteral(":/image/rom.png")), storeName,
-                                 new ItemData(storeName, ItemData::StoreData)));
+    QStandardItem *storeGroup = newNode(QIcon(QStringLiteral(":/image/rom.png")), storeName,
+                                        new ItemData(storeName, ItemData::StoreData));
+    itemModel->appendRow(storeGroup);
     liveGroupItem = newNode(QIcon(QStringLiteral(":/image/live.png")), liveName,
                             new ItemData(liveName, ItemData::LiveData));
     itemModel->appendRow(liveGroupItem);
-    const QString firstName = QStringLiteral("Measure%1").arg(1);
-    liveGroupItem->appendRow(newNode(itemIcon, firstName, new ItemData(firstName, ItemData::MeasureData)));
+    // With nothing to bring back, the tree starts with Measure1.
+    const QModelIndex restored = restoreSession(storeGroup);
+    if (!liveGroupItem->hasChildren()) {
+        const QString firstName = QStringLiteral("Measure%1").arg(1);
+        auto *item = new ItemData(firstName, ItemData::MeasureData);
+        liveGroupItem->appendRow(newNode(itemIcon, firstName, item));
+        storeItemCreated(item);
+    }
 
     ui->tvItems->setModel(itemModel);
     ui->tvItems->expandAll();
-    const QModelIndex first = liveGroupItem->child(0)->index();
+    const QModelIndex first = restored.isValid() ? restored : liveGroupItem->child(0)->index();
     itemSetToActive(first);
     ui->tvItems->setCurrentIndex(first);
     slotCurrentRowChanged(first, QModelIndex());
@@ -89,8 +96,10 @@ void Widget::newItem(QString name, ItemData::DataType type)
     if (name.isEmpty())
         return;
     endRecording();
-    auto *node = newNode(itemIcon, name, new ItemData(name, type));
+    auto *item = new ItemData(name, type);
+    auto *node = newNode(itemIcon, name, item);
     liveGroupItem->appendRow(node);
+    storeItemCreated(item);
     const QModelIndex index = node->index();
     itemSetToActive(index);
     ui->tvItems->setCurrentIndex(index);
@@ -106,6 +115,7 @@ void Widget::itemSetToActive(QModelIndex index)
         return;
     activeItem = item;
     activeItem->setUnit(QStringLiteral("um"));
+    storeItemActivated(activeItem);
     dataModel->setItem(activeItem);
 
     for (int row = 0; row < itemModel->rowCount(); ++row) {
@@ -161,6 +171,7 @@ void Widget::on_actionItemRename_triggered()
         return;
     itemOf(index)->setName(name);
     itemModel->itemRenamed(index);
+    storeItemRenamed(itemOf(index));
     endRecording();
 }
 
@@ -183,6 +194,7 @@ void Widget::on_actionItemDelete_triggered()
     ItemData *item = itemOf(index);
     const bool wasActive = item == activeItem;
     const QString name = item->name();
+    storeItemDeleted(item);
     delete item;
     itemModel->removeRow(index.row(), index.parent());
     activeItem = nullptr;

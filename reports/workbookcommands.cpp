@@ -70,6 +70,8 @@ void Widget::importExcel()
     newItem(QStringLiteral("Import%1").arg(counter), ItemData::ImportData);
 
     const bool complete = ReadingRow::appendRows(reader, activeItem);
+    for (const DmmData *reading : activeItem->dataList())
+        storeReadingAppended(activeItem, reading);
 
     ui->tvItems->setEnabled(true);
     const QList<DmmData *> readings = activeItem->dataList();

@@ -4,6 +4,7 @@
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "store/sessionstore.h"
 #include "support/benchreadings.h"
 #include "support/benchutil.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 namespace {
@@ -23,8 +25,8 @@ QAction *action(Widget &window, const char *name)
     return window.findChild<QAction *>(QLatin1String(name));
 }
 
-// From the Download command until the dialog has closed and the table shows
-// the last reading.
+// From the Download command until the dialog has closed, the table shows
+// the last reading and the session store has written it.
 double downloadMs(Widget &window, int readings, int tab)
 {
     qputenv("MERIDO_SIM_MEMORY", QByteArray::number(readings));
@@ -34,11 +36,28 @@ double downloadMs(Widget &window, int readings, int tab)
     timer.start();
     action(window, "actionItemDownload")->trigger();
     QApplication::processEvents();
+    window.findChild<SessionStore *>()->flush();
     const double ms = timer.nsecsElapsed() / 1e6;
     const int rows = window.findChild<QTableView *>(QStringLiteral("tv"))->model()->rowCount();
     if (rows != readings)
         qFatal("downloaded %d readings of %d", rows, readings);
     return ms;
+}
+
+// The table figures feed the ratio of the store's cost, so they take the
+// median of three runs against the noise of a shared machine.
+double medianDownloadMs(Widget &window, int readings)
+{
+    return median({downloadMs(window, readings, tableTab), downloadMs(window, readings, tableTab),
+                   downloadMs(window, readings, tableTab)});
+}
+
+void connectAndWarmUp(Widget &window)
+{
+    window.show();
+    QApplication::processEvents();
+    action(window, "actionConnect")->trigger();
+    downloadMs(window, 1000, tableTab);
 }
 
 // Median microseconds of slotDmmDisplay with the item already holding
@@ -77,22 +96,33 @@ int main(int argc, char *argv[])
     // A gauge that sends no live readings of its own during the measurement.
     qputenv("MERIDO_SIM_INTERVAL_MS", "100000000");
     QApplication app(argc, argv);
-    Widget window;
-    window.show();
-    QApplication::processEvents();
-    action(window, "actionConnect")->trigger();
-
-    downloadMs(window, 1000, tableTab); // warm-up
-    const double table10k = downloadMs(window, 10000, tableTab);
-    const double table100k = downloadMs(window, 100000, tableTab);
-    const double chart10k = downloadMs(window, 10000, chartTab);
-    const double chart100k = downloadMs(window, 100000, chartTab);
-    printFigure("download_10k_table_ms", table10k, "ms");
-    printFigure("download_100k_table_ms", table100k, "ms");
-    printFigure("download_10k_chart_ms", chart10k, "ms");
-    printFigure("download_100k_chart_ms", chart100k, "ms");
-    printFigure("download_per_reading_ratio_100k_10k_table", (table100k / 1e5) / (table10k / 1e4), "x", 2);
-    printFigure("download_per_reading_ratio_100k_10k_chart", (chart100k / 1e5) / (chart10k / 1e4), "x", 2);
-    printFigure("live_reading_us_at_100k", liveReadingUs(window, 100000), "us");
+    double table100k = 0;
+    {
+        // The window alone, keeping nothing between runs.
+        SessionStore::setFolderProvider([] { return QString(); });
+        Widget window;
+        connectAndWarmUp(window);
+        const double table10k = downloadMs(window, 10000, tableTab);
+        table100k = medianDownloadMs(window, 100000);
+        const double chart10k = downloadMs(window, 10000, chartTab);
+        const double chart100k = downloadMs(window, 100000, chartTab);
+        printFigure("download_10k_table_ms", table10k, "ms");
+        printFigure("download_100k_table_ms", table100k, "ms");
+        printFigure("download_10k_chart_ms", chart10k, "ms");
+        printFigure("download_100k_chart_ms", chart100k, "ms");
+        printFigure("download_per_reading_ratio_100k_10k_table", (table100k / 1e5) / (table10k / 1e4), "x", 2);
+        printFigure("download_per_reading_ratio_100k_10k_chart", (chart100k / 1e5) / (chart10k / 1e4), "x", 2);
+    }
+    {
+        // The same with the session store, in a folder of its own.
+        QTemporaryDir data;
+        SessionStore::setFolderProvider([&data] { return data.path(); });
+        Widget window;
+        connectAndWarmUp(window);
+        const double store100k = medianDownloadMs(window, 100000);
+        printFigure("download_100k_store_ms", store100k, "ms");
+        printFigure("download_100k_store_vs_table_ratio", store100k / table100k, "x", 2);
+        printFigure("live_reading_us_at_100k", liveReadingUs(window, 100000), "us");
+    }
     return 0;
 }

@@ -19,7 +19,9 @@ int main(int argc, char *argv[])
         window->repaint();
         std::printf("%lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()) * 1000);
         std::fflush(stdout);
-        // Skip the settings file: the probe measures start-up only.
+        // Close the session store as a closing window does, but skip the
+        // settings file: the probe measures start-up only.
+        window.reset();
         std::_Exit(0);
     });
     return app.exec();

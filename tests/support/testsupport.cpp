@@ -1,12 +1,17 @@
 #include "testsupport.h"
 
 #include "device/dmmdata.h"
+#include "store/sessionstore.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 static QTimer *answerNext(QWidget *(*find)(), const std::function<void(QWidget *)> &handler)
 {
@@ -58,6 +63,15 @@ std::function<void(QWidget *)> clickMessageBox(int standardButton, QString *seen
         QVERIFY(button);
         button->click();
     };
+}
+
+void giveEachWindowAFreshStore()
+{
+    static std::vector<std::unique_ptr<QTemporaryDir>> folders;
+    SessionStore::setFolderProvider([] {
+        folders.push_back(std::make_unique<QTemporaryDir>());
+        return folders.back()->path();
+    });
 }
 
 QString testBinDir()

@@ -34,6 +34,10 @@ DmmData *makeReading(double um, const QString &unit = QStringLiteral("um"),
 // The folder of the test executable; a fresh file there for the window's settings.
 QString testBinDir();
 
+// Every window built from now on keeps its session store in a new, empty
+// folder of its own, so that each one starts as on a first start.
+void giveEachWindowAFreshStore();
+
 // Headless set-up every test executable shares: no native dialogs, no
 // desktop theme.
 #define MERIDO_TEST_MAIN(TestObject)                                       \
@@ -43,6 +47,7 @@ QString testBinDir();
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);           \
         QApplication app(argc, argv);                                      \
         app.setAttribute(Qt::AA_Use96Dpi, true);                           \
+        giveEachWindowAFreshStore();                                       \
         TestObject tc;                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                         \
         return QTest::qExec(&tc, argc, argv);                              \

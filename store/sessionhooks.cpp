@@ -1,0 +1,97 @@
+// The main window's side of the session store: the tree is rebuilt from the
+// stored items at start-up, every change of an item is handed to the store,
+// and an item's readings are read when it is first activated.
+#include "app/widget.h"
+
+#include "device/dmmdata.h"
+#include "items/tvitemmodel.h"
+#include "store/sessionstore.h"
+
+#include <QMessageBox>
+#include <QStandardItem>
+#include <QTimer>
+
+// Adds the stored measurement items below "Live Data" and returns the node
+// of the item that was active, or an invalid index.
+QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
+{
+    sessionStore = new SessionStore(this);
+    connect(sessionStore, &SessionStore::warning, this, &Widget::slotStoreWarning);
+    connect(sessionStore, &SessionStore::resumed, this, &Widget::slotMessage);
+    sessionStore->open(SessionStore::folderForNewWindow());
+
+    auto *storeItem = storeGroup->data(TvItemModel::ItemDataRole).value<ItemData *>();
+    QModelIndex active;
+    for (const SessionStore::Item &stored : sessionStore->items()) {
+        QStandardItem *node = nullptr;
+        ItemData *item = nullptr;
+        if (stored.type == ItemData::StoreData && !storeIds.contains(storeItem)) {
+            node = storeGroup;
+            item = storeItem;
+        } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData) {
+            item = new ItemData(stored.name, ItemData::DataType(stored.type));
+            node = new QStandardItem(itemIcon, stored.name);
+            node->setData(QVariant::fromValue(item), TvItemModel::ItemDataRole);
+            liveGroupItem->appendRow(node);
+        } else {
+            continue;
+        }
+        storeIds.insert(item, stored.id);
+        unloadedItems.insert(item);
+        if (stored.id == sessionStore->activeItem())
+            active = node->index();
+    }
+    if (!storeIds.contains(storeItem))
+        storeItemCreated(storeItem);
+    return active;
+}
+
+void Widget::storeItemCreated(ItemData *item)
+{
+    storeIds.insert(item, sessionStore->createItem(item->name(), item->type()));
+}
+
+void Widget::storeItemRenamed(ItemData *item)
+{
+    sessionStore->renameItem(storeIds.value(item), item->name());
+}
+
+void Widget::storeItemDeleted(ItemData *item)
+{
+    sessionStore->deleteItem(storeIds.take(item));
+    unloadedItems.remove(item);
+}
+
+void Widget::storeItemCleared(ItemData *item)
+{
+    sessionStore->clearItem(storeIds.value(item));
+    unloadedItems.remove(item);
+}
+
+void Widget::storeReadingAppended(ItemData *item, const DmmData *reading)
+{
+    sessionStore->appendReading(storeIds.value(item), *reading);
+}
+
+// The first activation of a restored item reads its readings. An item
+// without readings keeps the statistics of a new item ("Avg:0", not "0.0").
+void Widget::storeItemActivated(ItemData *item)
+{
+    if (unloadedItems.remove(item)) {
+        const QList<DmmData *> readings = sessionStore->loadReadings(storeIds.value(item));
+        for (DmmData *reading : readings)
+            item->appendData(reading, false);
+        if (!readings.isEmpty())
+            item->updateStatistics();
+    }
+    sessionStore->setActiveItem(storeIds.value(item));
+}
+
+void Widget::slotStoreWarning(const QString &message, bool again)
+{
+    slotMessage(message);
+    if (again)
+        return;
+    // Not from inside the store's work, and not before the window shows.
+    QTimer::singleShot(0, this, [this, message] { QMessageBox::warning(this, QString(), message); });
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "store/storedreading.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class DmmData;
+class QLockFile;
+class QSqlDatabase;
+class QTimer;
+
+// The session store: every measurement item and its readings in one SQLite
+// database in the user's data folder, so that they come back after a close
+// or a crash.
+//
+// Items are known by ids the store hands out. Changes are queued in memory
+// and written in one transaction by a short timer (or flush()), so a reading
+// costs the caller no disk access. When the database cannot be written the
+// queue is kept and the write retried; when the store must not be written at
+// all (a newer version's file, another running instance) changes are dropped
+// and the session runs in memory only. Every such case is reported once
+// through warning().
+class SessionStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Item
+    {
+        qint64 id = 0;
+        QString name;
+        int type = 0;
+    };
+
+    enum class Mode {
+        Saving,   // open and written
+        Retrying, // the last write or open failed; changes wait in memory
+        Off       // this session is not saved
+    };
+
+    // The schema version this build writes.
+    static const int schemaVersion = 1;
+    // Longest time a change waits in memory before it is written.
+    static const int writeIntervalMs = 200;
+
+    explicit SessionStore(QObject *parent = nullptr);
+    ~SessionStore() override; // writes what is still queued
+
+    // The folder of the user's store; tests choose another through
+    // setFolderProvider, which every window asks once when it is built.
+    static QString defaultFolder();
+    static QString folderForNewWindow();
+    static void setFolderProvider(std::function<QString()> provider);
+    static QString fileName() { return QStringLiteral("session.db"); }
+
+    // Opens the store in the folder, creating it when there is none. What
+    // goes wrong is reported through warning(); the store then runs in one
+    // of the other modes. An empty folder keeps nothing, silently.
+    void open(const QString &folder);
+    Mode mode() const { return m_mode; }
+    QString filePath() const;
+
+    // What the store held when it was opened: the items in order of
+    // creation, and the id of the item that was active (0 for none).
+    QList<Item> items() const { return m_items; }
+    qint64 activeItem() const { return m_activeItem; }
+    // The readings of an item as written so far, oldest first; the caller
+    // owns them. Call it before queuing readings for that item.
+    QList<DmmData *> loadReadings(qint64 item);
+
+    qint64 createItem(const QString &name, int type);
+    void renameItem(qint64 item, const QString &name);
+    void deleteItem(qint64 item);
+    void clearItem(qint64 item);
+    void appendReading(qint64 item, const DmmData &reading);
+    void setActiveItem(qint64 item);
+
+    // Writes every queued change now; after a failure, tries once more.
+    void flush();
+
+signals:
+    // Something the user must know: the store was moved aside, cannot be
+    // written, or is not used in this session. `again` is true when writing
+    // failed once more after it had failed and resumed before.
+    void warning(const QString &message, bool again);
+    // Writing works again after a failure.
+    void resumed(const QString &message);
+
+private:
+    struct Change
+    {
+        enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate };
+        Kind kind;
+        qint64 item;
+        QString name; // Create and Rename
+        int type = 0; // Create
+        StoredReading reading; // Append
+    };
+
+    enum class OpenResult { Opened, Failed, Refused, Damaged };
+
+    OpenResult tryOpen();
+    OpenResult openDatabase();
+    bool migrate(QSqlDatabase db, int version);
+    bool checkIntegrity(QSqlDatabase db);
+    bool readContents();
+    bool moveAside();
+    void closeDatabase();
+    void queue(Change change);
+    bool writeQueued();
+    struct WriteState;
+    bool write(const Change &change, WriteState &state, QString *error);
+    void failWrite(const QString &reason);
+    void switchOff(const QString &message);
+    void retry();
+
+    QString m_folder;
+    QString m_connection;
+    Mode m_mode = Mode::Off;
+    std::unique_ptr<QLockFile> m_lock;
+    QList<Item> m_items;
+    qint64 m_activeItem = 0;
+    QVector<Change> m_queue;
+    // Ids handed out in this session map to the ids in the database, which
+    // are given when the item is written: the database may only open later.
+    QHash<qint64, qint64> m_databaseIds;
+    qint64 m_nextItem = 1;
+    qint64 m_nextDatabaseId = 1;
+    qint64 m_nextSeq = 1;
+    QTimer *m_writeTimer = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    bool m_checkIntegrity = false;
+    bool m_warned = false;
+    bool m_writeFailedBefore = false;
+};

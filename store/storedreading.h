@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class DmmData;
+
+// One reading as the session store keeps it: plain values, so a reading can
+// wait in the write queue after its record is gone.
+struct StoredReading
+{
+    QDateTime time;
+    double valueUm = 0;
+    double valueMil = 0;
+    QString textUm;
+    QString textMil;
+    int overRange = 0;
+    QString unit;
+    QString basis;
+
+    static StoredReading from(const DmmData &data);
+    // A new record without a parent; the caller owns it.
+    DmmData *toData() const;
+};
+
+// Local date-times for stored instants (milliseconds since the epoch). The
+// system is asked for the offset from UTC once per quarter of an hour of
+// readings, not once per reading: each question costs a look at the time
+// zone file.
+class LocalTimes
+{
+public:
+    QDateTime at(qint64 msecsSinceEpoch);
+
+private:
+    qint64 m_quarter = -1;
+    int m_offset = 0;
+};

@@ -1,0 +1,31 @@
+#include "storeschema.h"
+
+namespace StoreSchema {
+
+QStringList migrationTo(int to)
+{
+    switch (to) {
+    case 1:
+        return {
+            // schema_version, active_item (a store id, 0 for none) and
+            // next_seq (the order number of the next reading written).
+            QStringLiteral("CREATE TABLE store_info (name VARCHAR(64) NOT NULL PRIMARY KEY, value TEXT)"),
+            QStringLiteral("INSERT INTO store_info (name, value) VALUES ('schema_version', '0')"),
+            QStringLiteral("INSERT INTO store_info (name, value) VALUES ('active_item', '0')"),
+            QStringLiteral("INSERT INTO store_info (name, value) VALUES ('next_seq', '1')"),
+            QStringLiteral("CREATE TABLE items (id BIGINT NOT NULL PRIMARY KEY, name TEXT NOT NULL,"
+                           " type INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE readings (item_id BIGINT NOT NULL, seq BIGINT NOT NULL, time_ms BIGINT,"
+                           " value_um DOUBLE PRECISION NOT NULL, value_mil DOUBLE PRECISION NOT NULL,"
+                           " text_um TEXT NOT NULL, text_mil TEXT NOT NULL, over_range INTEGER NOT NULL,"
+                           " unit TEXT NOT NULL, basis TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX readings_by_item ON readings (item_id, seq)"),
+        };
+    // A later version adds its columns here, for instance
+    // case 2: return {"ALTER TABLE items ADD COLUMN settings TEXT"};
+    default:
+        return {};
+    }
+}
+
+}

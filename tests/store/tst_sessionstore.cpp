@@ -1,0 +1,291 @@
+#include "device/dmmdata.h"
+#include "store/sessionstore.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The session store on its own: what it writes comes back field for field,
+// and a store it must not or cannot use is left as it was.
+class TestSessionStore : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder() const { return dir->path() + "/merido"; }
+    QString file() const { return folder() + "/session.db"; }
+
+    std::unique_ptr<SessionStore> openStore()
+    {
+        auto store = std::make_unique<SessionStore>();
+        store->open(folder());
+        return store;
+    }
+
+    QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A store of one item with `readings` readings, written and closed.
+    void writeStore(int readings)
+    {
+        auto store = openStore();
+        const qint64 item = store->createItem("Measure1", 1);
+        for (int i = 0; i < readings; ++i) {
+            std::unique_ptr<DmmData> reading(makeReading(100 + i % 50));
+            store->appendReading(item, *reading);
+        }
+    }
+
+    // The readings of the first item in the store.
+    int storedReadings()
+    {
+        auto store = openStore();
+        const QList<DmmData *> readings = store->loadReadings(store->items().value(0).id);
+        qDeleteAll(readings);
+        return readings.size();
+    }
+
+    // Runs one statement on the store file through a connection of its own.
+    void execOnFile(const QString &statement)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
+            db.setDatabaseName(file());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(statement));
+        }
+        QSqlDatabase::removeDatabase("raw");
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void everyFieldComesBack()
+    {
+        const QDateTime when(QDate(2026, 5, 4), QTime(13, 14, 15, 678));
+        struct Fields
+        {
+            double um, mil;
+            QString textUm, textMil;
+            int overRange;
+            QString unit, basis;
+            QDateTime time;
+        };
+        const QList<Fields> written = {
+            {123.4, 4.858, "123", "4.86", 0, "um", "Fe", when},
+            {0, 0, "    OL", "    OL", 1, "mil", "NFe", when.addSecs(1)},
+            {0, 0, "   -OL", "   -OL", -1, "UM", "", when.addSecs(2)},
+            {-3.5, 1e-9, "", "", 0, "", "Fe \u00e9\u4e2d", QDateTime()},
+        };
+        qint64 measure, deleted, renamed;
+        {
+            auto store = openStore();
+            QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+            measure = store->createItem("Measure1", 1);
+            deleted = store->createItem("Measure2", 1);
+            renamed = store->createItem("Import1", 2);
+            for (const Fields &f : written) {
+                DmmData data;
+                data.setValueUm(f.um);
+                data.setValueMil(f.mil);
+                data.setTextUm(f.textUm);
+                data.setTextMil(f.textMil);
+                data.setOverRange(f.overRange);
+                data.setUnit(f.unit);
+                data.setBasis(f.basis);
+                data.setTime(f.time);
+                store->appendReading(measure, data);
+            }
+            std::unique_ptr<DmmData> other(makeReading(1));
+            store->appendReading(deleted, *other);
+            store->renameItem(renamed, "Coating B");
+            store->deleteItem(deleted);
+            store->setActiveItem(renamed);
+        }
+
+        auto store = openStore();
+        const QList<SessionStore::Item> items = store->items();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0).name, QString("Measure1"));
+        QCOMPARE(items.at(0).type, 1);
+        QCOMPARE(items.at(1).name, QString("Coating B"));
+        QCOMPARE(items.at(1).type, 2);
+        QCOMPARE(store->activeItem(), items.at(1).id);
+        QVERIFY(store->loadReadings(items.at(1).id).isEmpty());
+
+        const QList<DmmData *> read = store->loadReadings(items.at(0).id);
+        QCOMPARE(read.size(), written.size());
+        for (int i = 0; i < read.size(); ++i) {
+            const DmmData *r = read.at(i);
+            const Fields &f = written.at(i);
+            QCOMPARE(r->valueUm(), f.um);
+            QCOMPARE(r->valueMil(), f.mil);
+            QCOMPARE(r->textUm(), f.textUm);
+            QCOMPARE(r->textMil(), f.textMil);
+            QCOMPARE(r->overRange(), f.overRange);
+            QCOMPARE(r->unit(), f.unit);
+            QCOMPARE(r->basis(), f.basis);
+            QCOMPARE(r->time().isValid(), f.time.isValid());
+            if (f.time.isValid())
+                QCOMPARE(r->time(), f.time);
+        }
+        qDeleteAll(read);
+        Q_UNUSED(measure)
+    }
+
+    // What is found in the folder at start, and what the store makes of it.
+    void storeThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("movedAside");
+
+        QTest::newRow("not a database") << "garbage" << "could not be read. It was moved to"
+                                        << int(SessionStore::Mode::Saving) << true;
+        QTest::newRow("damaged pages") << "damaged" << "could not be read. It was moved to"
+                                       << int(SessionStore::Mode::Saving) << true;
+        QTest::newRow("another program's database") << "foreign" << "could not be read. It was moved to"
+                                                     << int(SessionStore::Mode::Saving) << true;
+        QTest::newRow("newer version") << "newer" << "was written by a newer version of Merido"
+                                       << int(SessionStore::Mode::Off) << false;
+        QTest::newRow("second instance") << "running" << "Merido is already running"
+                                         << int(SessionStore::Mode::Off) << false;
+    }
+
+    void storeThatCannotBeUsed()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        QFETCH(int, mode);
+        QFETCH(bool, movedAside);
+
+        std::unique_ptr<SessionStore> first;
+        QDir().mkpath(folder());
+        if (situation == "garbage") {
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("Merido readings, but not a database\n").repeated(300));
+        } else if (situation == "damaged") {
+            writeStore(3000);
+            QFile f(file());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 6 * 4096);
+            f.seek(5 * 4096);
+            f.write(QByteArray(2048, '\x5a'));
+            // as after a crash, which makes the store check every page
+            QFile lock(folder() + "/session.lock");
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("2147483000\ntst_sessionstore\n\n");
+        } else if (situation == "foreign") {
+            execOnFile("CREATE TABLE photos (name TEXT)");
+        } else if (situation == "newer") {
+            writeStore(10);
+            execOnFile("UPDATE store_info SET value = '99' WHERE name = 'schema_version'");
+        } else if (situation == "running") {
+            writeStore(10);
+            first = openStore();
+            QCOMPARE(first->mode(), SessionStore::Mode::Saving);
+        }
+        const QByteArray before = contents(file());
+
+        SessionStore store;
+        QSignalSpy warnings(&store, &SessionStore::warning);
+        store.open(folder());
+        QCOMPARE(warnings.size(), 1);
+        const QString text = warnings.at(0).at(0).toString();
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QCOMPARE(int(store.mode()), mode);
+
+        // This session's changes go nowhere near the file found.
+        store.appendReading(store.createItem("Measure9", 1), *std::unique_ptr<DmmData>(makeReading(5)));
+        store.flush();
+        const QStringList aside = QDir(folder()).entryList({"session-damaged-*.db"});
+        if (movedAside) {
+            QCOMPARE(aside.size(), 1);
+            QVERIFY(text.contains(QDir::toNativeSeparators(folder() + "/" + aside.first())));
+            QCOMPARE(contents(folder() + "/" + aside.first()), before);
+            QCOMPARE(store.items().size(), 0); // a new store
+        } else {
+            QVERIFY(aside.isEmpty());
+            QCOMPARE(contents(file()), before);
+            QVERIFY(store.items().isEmpty());
+        }
+    }
+
+    // A folder that cannot be made: the session waits in memory and is written
+    // once the folder can be made, at the latest when the store closes.
+    void unwritableFolderWrittenAtClose()
+    {
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+
+        auto store = std::make_unique<SessionStore>();
+        QSignalSpy warnings(store.get(), &SessionStore::warning);
+        store->open(folder());
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.at(0).at(0).toString().contains("cannot be written"));
+        const qint64 item = store->createItem("Measure1", 1);
+        for (int i = 0; i < 5; ++i)
+            store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
+
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(QFile::remove(folder()));
+        store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(5)));
+        store.reset();
+
+        QCOMPARE(storedReadings(), 6);
+    }
+
+    // A write that fails (here: another connection holds the write lock) is
+    // warned about once and retried with nothing lost.
+    void failedWriteIsRetried()
+    {
+        auto store = openStore();
+        QSignalSpy warnings(store.get(), &SessionStore::warning);
+        QSignalSpy resumed(store.get(), &SessionStore::resumed);
+        const qint64 item = store->createItem("Measure1", 1);
+        store->flush();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+            db.setDatabaseName(file());
+            QVERIFY(db.open());
+            QSqlQuery(db).exec("BEGIN EXCLUSIVE");
+            QVERIFY(QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')"));
+            for (int i = 0; i < 3; ++i) {
+                store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
+                store->flush();
+            }
+            QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+            QCOMPARE(warnings.size(), 1);
+            QCOMPARE(warnings.at(0).at(1).toBool(), false);
+            QSqlQuery(db).exec("ROLLBACK");
+        }
+        QSqlDatabase::removeDatabase("blocker");
+        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        store.reset();
+
+        QCOMPARE(storedReadings(), 3);
+    }
+};
+
+MERIDO_TEST_MAIN(TestSessionStore)
+#include "tst_sessionstore.moc"

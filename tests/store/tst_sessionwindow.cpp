@@ -1,0 +1,207 @@
+#include "app/widget.h"
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
+#include "store/sessionstore.h"
+#include "support/testsupport.h"
+#include "support/windowdriver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <csignal>
+#include <ctime>
+#include <memory>
+
+// The window between runs: what one window recorded, the next one built on
+// the same store shows again, after a close and after a kill.
+class TestSessionWindow : public QObject
+{
+    Q_OBJECT
+
+    QObject *gauge = nullptr;
+    std::unique_ptr<QTemporaryDir> dir;
+    WindowDriver w;
+
+    QString folder() const { return dir->path() + "/merido"; }
+
+    void reopen()
+    {
+        if (w.window) {
+            w.window->close();
+            delete w.window;
+        }
+        w.openConnected();
+    }
+    void live(double um, const QDateTime &time = QDateTime(QDate(2026, 3, 1), QTime(9, 30)))
+    {
+        QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, makeReading(um, "um", "Fe", time)));
+    }
+    void stored(double um) { QMetaObject::invokeMethod(gauge, "displayStore", Q_ARG(const DmmData *, makeReading(um))); }
+    QStringList children() const
+    {
+        QStringList names;
+        for (int row = 0; row < w.tree()->model()->rowCount(w.node(1)); ++row)
+            names << w.node(1, row).data().toString();
+        return names;
+    }
+    bool isActive(const QModelIndex &node) const { return node.data(TvItemModel::ActiveRole).toBool(); }
+    void select(const QModelIndex &node) const { w.tree()->setCurrentIndex(node); }
+
+private slots:
+    void initTestCase()
+    {
+        // Times come back in local time, also across a change to summer time.
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        gauge = fakeGauge();
+        QVERIFY(gauge);
+    }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        const QString path = folder();
+        SessionStore::setFolderProvider([path] { return path; });
+        w.openConnected();
+    }
+
+    void cleanup()
+    {
+        delete w.window;
+        w.window = nullptr;
+    }
+
+    void everythingComesBackAfterClose()
+    {
+        w.trigger("actionStart");
+        live(110);
+        live(120);
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Coat A"); });
+        w.trigger("actionItemNew");
+        w.trigger("actionStart");
+        live(210);
+        live(220, QDateTime(QDate(2026, 7, 1), QTime(12, 0)));
+        live(230);
+        w.activate(w.node(0));
+        stored(300);
+        stored(310);
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Gone"); });
+        w.trigger("actionItemNew");
+        answerNextModal(clickMessageBox(QMessageBox::Yes));
+        w.trigger("actionItemDelete");
+        select(w.node(1, 0));
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Base"); });
+        w.trigger("actionItemRename");
+        w.activate(w.node(1, 1));
+
+        reopen();
+        QCOMPARE(children(), QStringList({"Base", "Coat A"}));
+        QVERIFY(isActive(w.node(1, 1)));
+        QCOMPARE(w.tree()->currentIndex(), w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList({"210", "220", "230"}));
+        QCOMPARE(w.column(1), QStringList({"2026-03-01 09:30:00", "2026-07-01 12:00:00", "2026-03-01 09:30:00"}));
+        QCOMPARE(w.label("lcdNum"), QString("Num:3"));
+        // Other items read their readings when they are first activated.
+        QVERIFY(w.item(w.node(1, 0))->dataList().isEmpty());
+        w.activate(w.node(1, 0));
+        QCOMPARE(w.column(2), QStringList({"110", "120"}));
+        w.activate(w.node(0));
+        QCOMPARE(w.column(2), QStringList({"300", "310"}));
+
+        // Readings recorded after the restart follow the restored ones.
+        w.activate(w.node(1, 1));
+        w.trigger("actionStart");
+        live(240);
+        reopen();
+        QCOMPARE(w.column(2), QStringList({"210", "220", "230", "240"}));
+    }
+
+    void freshStartOnceEveryItemIsDeleted()
+    {
+        answerNextModal(clickMessageBox(QMessageBox::Yes));
+        w.trigger("actionItemDelete");
+        QVERIFY(children().isEmpty());
+        reopen();
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QVERIFY(isActive(w.node(1, 0)));
+        QCOMPARE(w.table()->rowCount(), 0);
+        // A restored empty item looks like a new one.
+        reopen();
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QCOMPARE(w.label("lcdAvg"), QString("Avg:0"));
+    }
+
+    // The warning reaches the log, the status bar and a message box.
+    void damagedStoreIsReported()
+    {
+        delete w.window;
+        w.window = nullptr;
+        QFile file(folder() + "/session.db");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(5000, 'x'));
+        file.close();
+
+        QString boxText;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &boxText));
+        w.openConnected();
+        QTRY_VERIFY(!boxText.isEmpty());
+        QVERIFY2(boxText.contains("It was moved to"), qPrintable(boxText));
+        auto *log = w.window->findChild<QListWidget *>("listWidget");
+        QCOMPARE(log->item(log->count() - 1)->text(), boxText);
+        QCOMPARE(w.window->findChild<QStatusBar *>()->currentMessage(), boxText);
+        QCOMPARE(children(), QStringList{"Measure1"});
+    }
+
+    // A process recording a reading every 50 ms is killed; the next
+    // window holds every reading that was older than the write interval.
+    void killedWhileRecording()
+    {
+        delete w.window;
+        w.window = nullptr;
+        QProcess recorder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir->path());
+        recorder.setProcessEnvironment(env);
+        QElapsedTimer clock;
+        QVector<qint64> sentAt;
+        connect(&recorder, &QProcess::readyReadStandardOutput, [&] {
+            while (recorder.canReadLine()) {
+                recorder.readLine();
+                sentAt << clock.elapsed();
+            }
+        });
+        clock.start();
+        recorder.start(SESSION_RECORDER, {"50"});
+        QVERIFY(recorder.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sentAt.size() >= 30, 20000);
+        ::kill(recorder.processId(), SIGKILL);
+        const qint64 killedAt = clock.elapsed();
+        QVERIFY(recorder.waitForFinished());
+        recorder.readAllStandardOutput();
+
+        // The parent learns of a reading a little after the window took it.
+        const qint64 margin = 100;
+        int older = 0;
+        while (older < sentAt.size() && sentAt.at(older) < killedAt - SessionStore::writeIntervalMs - margin)
+            ++older;
+        w.openConnected();
+        const QList<DmmData *> readings = w.item(w.node(1, 0))->dataList();
+        QVERIFY2(readings.size() >= older, qPrintable(QString("%1 of %2").arg(readings.size()).arg(older)));
+        QVERIFY(readings.size() <= sentAt.size());
+        for (int i = 0; i < readings.size(); ++i) {
+            QCOMPARE(readings.at(i)->valueUm(), 100.0 + i);
+            QCOMPARE(readings.at(i)->overRange(), i % 3 - 1);
+            QCOMPARE(readings.at(i)->time(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(i));
+        }
+    }
+};
+
+MERIDO_TEST_MAIN(TestSessionWindow)
+#include "tst_sessionwindow.moc"
