@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspection/inspectionstatistics.h"
 #include "items/itemdata.h"
 
 #include <QIcon>
@@ -12,6 +13,7 @@ class DmmData;
 class Histogram;
 class IDmm;
 class IMyDmm;
+class InspectionPage;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -72,6 +74,8 @@ private slots:
     void slotDmmDisplay(const DmmData *data);
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
+    void slotInspectionEdited(const InspectionSettings &settings);
+    void slotInspectionReport();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,6 +99,10 @@ private:
     void exportExcel();
     void exportPdf(const QString &sceneFile);
     void importExcel();
+    void initInspection();
+    void reloadInspection();
+    void recountInspection();
+    void showInspectionMarks(const InspectionSettings &settings);
     void delay(int ms);
 
     Ui::Widget *ui;
@@ -117,4 +125,9 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    // The "Inspection" tab and the running statistics of the active item
+    // against its specification, shown at most 25 times a second.
+    InspectionPage *inspectionPage = nullptr;
+    InspectionStatistics inspection;
+    UpdateThrottle *inspectionRefresh = nullptr;
 };

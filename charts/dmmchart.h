@@ -16,6 +16,15 @@
 class QPainter;
 
 class ChartLine;
+
+// A labelled horizontal line across the plot at a fixed value, such as a
+// thickness limit. The value axis is scaled to show it.
+struct ChartReference
+{
+    double value = 0;
+    QString label;
+    QColor color;
+};
 class QTimer;
 struct ChartPoint;
 
@@ -45,6 +54,9 @@ public:
     void setYTitle(const QString &title);
     // Decimals of the value labels; shown at the next rebuild of the axes.
     void setDecimals(int decimals);
+    // Replaces the reference lines; none by default.
+    void setReferences(const QList<ChartReference> &lines);
+    QList<ChartReference> referenceLines() const { return references; }
 
     // The chart takes ownership of the points. The chart has one line, 0;
     // points for any other line are deleted. While zoomed or dragging the
@@ -95,6 +107,7 @@ private:
     void rebuildLayers();
     void drawAxes(QPainter &painter);
     void drawLine(QPainter &painter, const ChartLine &line);
+    void drawReferences(QPainter &painter);
     void drawSelection(QPainter &painter);
     void drawIndicator(QPainter &painter);
 
@@ -104,6 +117,7 @@ private:
     int bottomMargin = 40;
     QRect plotRect;
     QList<ChartLine *> lines; // exactly one; owned
+    QList<ChartReference> references;
     // Background, axes, grid, labels, titles and the curves: the axes never
     // change without the curves, so they share one layer.
     QPixmap linesLayer;

@@ -19,6 +19,8 @@ void Widget::on_actionItemDownload_triggered()
     ui->chart->clearPoints();
     storeDataItem()->clearData();
     itemSetToActive(itemModel->index(0, 0));
+    // Already active, the item was not reloaded.
+    reloadInspection();
     myDmm->readStore();
 
     auto *dialog = new DlgDownload(this);

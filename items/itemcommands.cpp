@@ -188,6 +188,7 @@ void Widget::on_actionItemDelete_triggered()
     itemModel->removeRow(index.row(), index.parent());
     activeItem = nullptr;
     dataModel->setItem(nullptr);
+    reloadInspection();
     if (wasActive)
         itemSetToActive(ui->tvItems->currentIndex());
 }
@@ -254,6 +255,7 @@ void Widget::reloadItemView()
     ui->chart->appendPoints(points, 0);
 
     refreshStatistics();
+    reloadInspection();
 }
 
 void Widget::refreshStatistics()
