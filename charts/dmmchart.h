@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartreference.h"
 #include "chartscale.h"
 #include "chartticks.h"
 #include "updatethrottle.h"
@@ -17,14 +18,6 @@ class QPainter;
 
 class ChartLine;
 
-// A labelled horizontal line across the plot at a fixed value, such as a
-// thickness limit. The value axis is scaled to show it.
-struct ChartReference
-{
-    double value = 0;
-    QString label;
-    QColor color;
-};
 class QTimer;
 struct ChartPoint;
 

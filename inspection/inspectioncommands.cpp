@@ -44,8 +44,12 @@ void Widget::slotInspectionEdited(const InspectionSettings &settings)
 {
     if (!activeItem)
         return;
+    // Job details judge nothing: typing them needs no recount.
+    InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
+    before.job = settings.job;
     activeItem->setInspection(settings);
-    recountInspection();
+    if (before != settings)
+        recountInspection();
 }
 
 // Every reading of the active item counted afresh; live readings then add to
@@ -65,19 +69,7 @@ void Widget::showInspectionMarks(const InspectionSettings &settings)
 {
     const bool active = activeItem && settings.hasSpecification();
     dataModel->setReadingLimits(active ? settings.readingLimits() : ReadingLimits());
-    QList<ChartReference> references;
-    if (active) {
-        const int decimals = settings.unit == QLatin1String("um") ? 1 : 2;
-        auto text = [decimals](const QString &name, double value) {
-            return QStringLiteral("%1 %2").arg(name, QString::number(value, 'f', decimals));
-        };
-        if (settings.ndft > 0)
-            references << ChartReference{settings.ndft, text(tr("NDFT"), settings.ndft), QColor(0x1e, 0x88, 0xe5)};
-        if (settings.hasMinimum)
-            references << ChartReference{settings.minimum, text(tr("Min"), settings.minimum), QColor(0xef, 0x6c, 0x00)};
-        if (settings.hasMaximum)
-            references << ChartReference{settings.maximum, text(tr("Max"), settings.maximum), QColor(0xc6, 0x28, 0x28)};
-    }
+    const QList<ChartReference> references = active ? referenceLines(settings) : QList<ChartReference>();
     if (references.size() != ui->chart->referenceLines().size() || !references.isEmpty())
         ui->chart->setReferences(references);
 }

@@ -18,8 +18,6 @@ const int resolution = 300; // dots per inch of the page layout
 const int entryColumns = 6; // number / value pairs across a page of readings
 const QColor passColour(0x2e, 0x7d, 0x32);
 const QColor failColour(0xc6, 0x28, 0x28);
-const QColor ndftColour(0x1e, 0x88, 0xe5);
-const QColor limitColour(0xef, 0x6c, 0x00);
 const QColor barColour(0x90, 0xa4, 0xae);
 const QColor curveColour(0x37, 0x47, 0x4f);
 
@@ -300,38 +298,36 @@ int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &ar
     return y0 + 4 * lineHeight;
 }
 
-void InspectionReport::drawReferenceLine(QPainter &painter, const QRect &plot, int y, const QString &label,
-                                         const QColor &color)
+void InspectionReport::drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line)
 {
-    painter.setPen(QPen(color, mm(0.25), Qt::DashLine));
+    painter.setPen(QPen(line.color, mm(0.25), Qt::DashLine));
     painter.drawLine(plot.left(), y, plot.right(), y);
     painter.drawText(QRect(plot.left(), y - lineHeight, plot.width() - mm(1), lineHeight),
-                     Qt::AlignRight | Qt::AlignBottom, label);
+                     Qt::AlignRight | Qt::AlignBottom, line.label);
     painter.setPen(Qt::black);
+}
+
+// Draws the chart's title at the top of the box, switches to the small
+// font of the axes and returns the plot rectangle inside the box.
+QRect InspectionReport::beginChart(QPainter &painter, const QRect &box, const QString &title)
+{
+    painter.setFont(sized(painter.font(), 11, true));
+    painter.drawText(box.left(), box.top() + painter.fontMetrics().ascent(), title);
+    painter.setFont(sized(painter.font(), 8));
+    return box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
 }
 
 // Ten classes over the in-range readings, with the specification's values
 // as vertical lines.
 void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
 {
-    const InspectionSettings &spec = statistics.settings();
-    painter.setFont(sized(painter.font(), 11, true));
-    painter.drawText(box.left(), box.top() + painter.fontMetrics().ascent(), tr("Histogram"));
-    painter.setFont(sized(painter.font(), 8));
-    const QRect plot = box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
-
+    const QRect plot = beginChart(painter, box, tr("Histogram"));
     double low = statistics.count() ? statistics.minimum() : 0;
     double high = statistics.count() ? statistics.maximum() : 1;
-    QList<QPair<double, QColor>> marks;
-    if (spec.ndft > 0)
-        marks << qMakePair(spec.ndft, ndftColour);
-    if (spec.hasMinimum)
-        marks << qMakePair(spec.minimum, limitColour);
-    if (spec.hasMaximum)
-        marks << qMakePair(spec.maximum, failColour);
-    for (const auto &mark : marks) {
-        low = qMin(low, mark.first);
-        high = qMax(high, mark.first);
+    const QList<ChartReference> marks = referenceLines(statistics.settings());
+    for (const ChartReference &mark : marks) {
+        low = qMin(low, mark.value);
+        high = qMax(high, mark.value);
     }
     if (high <= low)
         high = low + 1;
@@ -368,9 +364,9 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
                      QStringLiteral("0"));
     painter.drawText(QRect(plot.left(), box.bottom() - lineHeight, plot.width(), lineHeight), Qt::AlignCenter,
                      tr("Thickness (%1)").arg(unit));
-    for (const auto &mark : marks) {
-        const int x = plot.left() + int((mark.first - low) / (high - low) * plot.width());
-        painter.setPen(QPen(mark.second, mm(0.3), Qt::DashLine));
+    for (const ChartReference &mark : marks) {
+        const int x = plot.left() + int((mark.value - low) / (high - low) * plot.width());
+        painter.setPen(QPen(mark.color, mm(0.3), Qt::DashLine));
         painter.drawLine(x, plot.top(), x, plot.bottom());
     }
     painter.setPen(Qt::black);
@@ -381,30 +377,19 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
 // labelled horizontal lines.
 void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
 {
-    const InspectionSettings &spec = statistics.settings();
-    painter.setFont(sized(painter.font(), 11, true));
-    painter.drawText(box.left(), box.top() + painter.fontMetrics().ascent(), tr("Trend"));
-    painter.setFont(sized(painter.font(), 8));
-    const QRect plot = box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
-
+    const QRect plot = beginChart(painter, box, tr("Trend"));
     QVector<double> values;
     values.reserve(readings.size());
     for (const DmmData *reading : readings) {
         if (reading->overRange() == 0)
             values << ItemData::valueIn(reading, unit);
     }
-    QList<std::tuple<double, QString, QColor>> lines;
-    if (spec.ndft > 0)
-        lines << std::make_tuple(spec.ndft, tr("NDFT %1").arg(thickness(spec.ndft)), ndftColour);
-    if (spec.hasMinimum)
-        lines << std::make_tuple(spec.minimum, tr("Min %1").arg(thickness(spec.minimum)), limitColour);
-    if (spec.hasMaximum)
-        lines << std::make_tuple(spec.maximum, tr("Max %1").arg(thickness(spec.maximum)), failColour);
+    const QList<ChartReference> lines = referenceLines(statistics.settings());
     double lowest = qMin(0.0, statistics.count() ? statistics.minimum() : 0.0);
     double highest = qMax(0.0, statistics.count() ? statistics.maximum() : 0.0);
-    for (const auto &line : lines) {
-        lowest = qMin(lowest, std::get<0>(line));
-        highest = qMax(highest, std::get<0>(line));
+    for (const ChartReference &line : lines) {
+        lowest = qMin(lowest, line.value);
+        highest = qMax(highest, line.value);
     }
     const ChartScale scale = ChartScale::fit(plot, lowest, highest, qMax(1, values.size()));
     const int zero = scale.zeroRow(plot);
@@ -425,8 +410,8 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
         painter.setPen(QPen(curveColour, mm(0.2)));
         painter.drawPolyline(curvePolyline(values, 0, values.size() - 1, plot, scale));
     }
-    for (const auto &line : lines)
-        drawReferenceLine(painter, plot, scale.rowOf(zero, std::get<0>(line)), std::get<1>(line), std::get<2>(line));
+    for (const ChartReference &line : lines)
+        drawReferenceLine(painter, plot, scale.rowOf(zero, line.value), line);
     painter.drawText(QRect(plot.left(), plot.bottom() + mm(1), plot.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("1"));
     painter.drawText(QRect(plot.left(), plot.bottom() + mm(1), plot.width(), lineHeight), Qt::AlignRight | Qt::AlignTop,
@@ -497,20 +482,35 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
     }
     painter.setPen(QPen(Qt::black, mm(0.2)));
     painter.drawLine(0, top + lineHeight, used * pairWidth, top + lineHeight);
-    for (int i = first; i < last; ++i) {
-        const int k = i - first;
-        const int x = (k / rows) * pairWidth;
-        const int y = top + lineHeight + (k % rows) * lineHeight;
-        const Entry &entry = entries.at(i);
+    // A column is drawn as two blocks of lines, numbers and values, which
+    // writes far faster than one text per cell; the marked values follow
+    // one by one in their own colour.
+    for (int column = 0; column < used; ++column) {
+        const int begin = first + column * rows;
+        const int end = qMin(last, begin + rows);
+        QStringList numbers;
+        QStringList values;
+        for (int i = begin; i < end; ++i) {
+            numbers << entries.at(i).number;
+            values << (entries.at(i).marked ? QString() : entries.at(i).value);
+        }
+        const int x = column * pairWidth;
+        const int y = top + lineHeight;
+        const int height = rows * lineHeight;
         painter.setPen(QColor(0x75, 0x75, 0x75));
-        painter.drawText(QRect(x, y, numberWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, entry.number);
-        painter.setPen(entry.marked ? failColour : Qt::black);
-        if (entry.marked)
-            painter.setFont(bold);
-        painter.drawText(QRect(x + numberWidth, y, pairWidth - numberWidth - mm(3), lineHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, entry.value);
-        if (entry.marked)
-            painter.setFont(body);
+        painter.drawText(QRect(x, y, numberWidth, height), Qt::AlignRight | Qt::AlignTop,
+                         numbers.join(QLatin1Char('\n')));
+        const QRect valueColumn(x + numberWidth, y, pairWidth - numberWidth - mm(3), height);
+        painter.setPen(Qt::black);
+        painter.drawText(valueColumn, Qt::AlignRight | Qt::AlignTop, values.join(QLatin1Char('\n')));
+        painter.setPen(failColour);
+        painter.setFont(bold);
+        for (int i = begin; i < end; ++i) {
+            if (entries.at(i).marked)
+                painter.drawText(valueColumn.adjusted(0, (i - begin) * lineHeight, 0, 0), Qt::AlignRight | Qt::AlignTop,
+                                 entries.at(i).value);
+        }
+        painter.setFont(body);
     }
     painter.setPen(Qt::black);
 }

@@ -54,7 +54,8 @@ private:
     int drawStatistics(QPainter &painter, int top, const QRect &area);
     void drawHistogram(QPainter &painter, const QRect &box);
     void drawTrend(QPainter &painter, const QRect &box);
-    void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const QString &label, const QColor &color);
+    QRect beginChart(QPainter &painter, const QRect &box, const QString &title);
+    void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
     void drawEntries(QPainter &painter, const QRect &area, const QString &title, const QString &numberTitle,
                      const QString &valueTitle, const QVector<Entry> &entries, int first, int count);
     void drawFooter(QPainter &painter, const QRect &page, int number);

@@ -138,3 +138,20 @@ QString ruleSetName(RuleSet ruleSet)
     }
     return QCoreApplication::translate("InspectionSettings", "Limits only");
 }
+
+QList<ChartReference> referenceLines(const InspectionSettings &settings)
+{
+    const int decimals = isUm(settings.unit) ? 1 : 2;
+    auto label = [decimals](const char *name, double value) {
+        return QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", name),
+                                           QString::number(value, 'f', decimals));
+    };
+    QList<ChartReference> lines;
+    if (settings.ndft > 0)
+        lines << ChartReference{settings.ndft, label("NDFT", settings.ndft), QColor(0x1e, 0x88, 0xe5)};
+    if (settings.hasMinimum)
+        lines << ChartReference{settings.minimum, label("Min", settings.minimum), QColor(0xef, 0x6c, 0x00)};
+    if (settings.hasMaximum)
+        lines << ChartReference{settings.maximum, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
+    return lines;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "charts/chartreference.h"
+
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -72,4 +75,7 @@ struct InspectionSettings
 };
 
 QString ruleSetName(RuleSet ruleSet);
+
+// The NDFT, minimum and maximum that are set, as labelled chart lines.
+QList<ChartReference> referenceLines(const InspectionSettings &settings);
 Q_DECLARE_METATYPE(InspectionSettings)
