@@ -96,6 +96,7 @@ void benchReport()
     printFigure("inspection_report_10k_ms", median(samples), "ms", 0);
     printFigure("inspection_report_10k_pages", pages, "pages", 0);
     printFigure("pdf_report_10k_pages", plain.pageCount(), "pages", 0);
+    printFigure("inspection_report_10k_pages_vs_plain", double(pages) / plain.pageCount(), "ratio", 3);
 }
 }
 
