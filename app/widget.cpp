@@ -105,6 +105,8 @@ void Widget::initWidget()
     ui->menuBar->addMenu(fileMenu);
     ui->menuBar->addMenu(helpMenu);
 
+    // Activating the first item reloads the inspection page too.
+    initInspection();
     itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
     initItemTree();
 

@@ -2,6 +2,7 @@
 
 #include "device/autoreconnect.h"
 #include "device/downloadtally.h"
+#include "inspection/inspectionstatistics.h"
 #include "items/itemdata.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@ class DmmData;
 class Histogram;
 class IDmm;
 class IMyDmm;
+class InspectionPage;
 class QStandardItem;
 class SerialDeviceInf;
 class SessionStore;
@@ -79,6 +81,8 @@ private slots:
     void slotDisplayStore(const DmmData *data);
     void on_actionAbout_triggered();
     void slotStoreWarning(const QString &message, bool again);
+    void slotInspectionEdited(const InspectionSettings &settings);
+    void slotInspectionReport();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -108,6 +112,10 @@ private:
     void exportPdf(const QString &sceneFile);
     void showExportResult(bool written, const QString &chosen, const QString &fileName);
     void importExcel();
+    void initInspection();
+    void reloadInspection();
+    void recountInspection();
+    void showInspectionMarks(const InspectionSettings &settings);
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);
@@ -145,4 +153,9 @@ private:
     SessionStore *sessionStore = nullptr;
     QHash<const ItemData *, qint64> storeIds;
     QSet<const ItemData *> unloadedItems;
+    // The "Inspection" tab and the running statistics of the active item
+    // against its specification, shown at most 25 times a second.
+    InspectionPage *inspectionPage = nullptr;
+    InspectionStatistics inspection;
+    UpdateThrottle *inspectionRefresh = nullptr;
 };

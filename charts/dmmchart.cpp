@@ -182,6 +182,10 @@ void DMMChart::computeScale()
         lowest = std::min(lowest, line->minValue);
         highest = std::max(highest, line->maxValue);
     }
+    for (const ChartReference &reference : qAsConst(references)) {
+        lowest = std::min(lowest, reference.value);
+        highest = std::max(highest, reference.value);
+    }
     scale = ChartScale::fit(plotRect, lowest, highest, lastIndex - firstIndex + 1);
 }
 
@@ -243,6 +247,7 @@ void DMMChart::rebuildLayers()
         painter.restore();
         for (const ChartLine *line : qAsConst(lines))
             drawLine(painter, *line);
+        drawReferences(painter);
         rebuilt = true;
     }
 
@@ -390,6 +395,29 @@ QVector<QRect> DMMChart::textRects() const
     for (const ChartText &text : texts)
         rects.append(text.rect);
     return rects;
+}
+
+void DMMChart::setReferences(const QList<ChartReference> &lines)
+{
+    references = lines;
+    invalidateAxes();
+}
+
+// Dashed lines across the plot, each labelled above its right end.
+void DMMChart::drawReferences(QPainter &painter)
+{
+    if (plotRect.width() <= 0 || plotRect.height() <= 0)
+        return;
+    const int y0 = scale.zeroRow(plotRect);
+    const QFontMetrics fm = painter.fontMetrics();
+    for (const ChartReference &reference : qAsConst(references)) {
+        const int y = scale.rowOf(y0, reference.value);
+        painter.setPen(QPen(reference.color, 1, Qt::DashLine));
+        painter.drawLine(plotRect.left(), y, plotRect.right(), y);
+        const int textWidth = fm.horizontalAdvance(reference.label);
+        painter.drawText(QRect(plotRect.right() - textWidth - 2, y - fm.height(), textWidth, fm.height()),
+                         Qt::AlignRight | Qt::AlignBottom, reference.label);
+    }
 }
 
 void DMMChart::drawLine(QPainter &painter, const ChartLine &line)

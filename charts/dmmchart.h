@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chartreference.h"
 #include "chartscale.h"
 #include "charttext.h"
 #include "chartticks.h"
@@ -19,6 +20,7 @@ class QFontMetrics;
 class QPainter;
 
 class ChartLine;
+
 class QTimer;
 struct ChartPoint;
 
@@ -48,6 +50,9 @@ public:
     void setYTitle(const QString &title);
     // Decimals of the value labels; shown at the next rebuild of the axes.
     void setDecimals(int decimals);
+    // Replaces the reference lines; none by default.
+    void setReferences(const QList<ChartReference> &lines);
+    QList<ChartReference> referenceLines() const { return references; }
 
     // The chart takes ownership of the points. The chart has one line, 0;
     // points for any other line are deleted. While zoomed or dragging the
@@ -102,6 +107,7 @@ private:
     int widestValueLabel(const QFontMetrics &fm) const;
     void drawAxes(QPainter &painter);
     void drawLine(QPainter &painter, const ChartLine &line);
+    void drawReferences(QPainter &painter);
     void drawSelection(QPainter &painter);
     void drawIndicator(QPainter &painter);
 
@@ -112,6 +118,7 @@ private:
     QRect resizedPlot; // the plot the margins give, set at resize
     QRect plotRect;    // the plot as laid out, margins grown to fit the texts
     QList<ChartLine *> lines; // exactly one; owned
+    QList<ChartReference> references;
     // Background, axes, grid, labels, titles and the curves: the axes never
     // change without the curves, so they share one layer.
     QPixmap linesLayer;

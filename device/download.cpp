@@ -20,6 +20,8 @@ void Widget::on_actionItemDownload_triggered()
     // that sends nothing must not cost them.
     itemSetToActive(itemModel->index(0, 0));
     downloadTally.start();
+    // Already active, the item was not reloaded.
+    reloadInspection();
     myDmm->readStore();
 
     auto *dialog = new DlgDownload(this);

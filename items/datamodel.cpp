@@ -3,6 +3,8 @@
 #include "device/dmmdata.h"
 #include "itemdata.h"
 
+#include <QColor>
+
 namespace {
 const int columns = 5;
 }
@@ -30,6 +32,8 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     const DmmData *reading = dataList.at(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if ((role == Qt::ForegroundRole || role == Qt::BackgroundRole) && index.column() == 2 && isOutOfLimit(reading))
+        return role == Qt::ForegroundRole ? QColor(0xb7, 0x1c, 0x1c) : QColor(0xff, 0xcd, 0xd2);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
@@ -115,4 +119,17 @@ void DataModel::clearData()
 void DataModel::setItem(ItemData *item)
 {
     this->item = item;
+}
+
+void DataModel::setReadingLimits(const ReadingLimits &newLimits)
+{
+    const bool changed = newLimits.isActive() || limits.isActive();
+    limits = newLimits;
+    if (changed && !dataList.isEmpty())
+        emit dataChanged(index(0, 2), index(dataList.size() - 1, 2), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+bool DataModel::isOutOfLimit(const DmmData *reading) const
+{
+    return limits.isActive() && reading->overRange() == 0 && limits.isOutside(ItemData::valueIn(reading, item->unit()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inspection/inspectionsettings.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 
@@ -27,8 +29,14 @@ public:
     int setDataList(const QList<DmmData *> &list);
     void clearData();
     void setItem(ItemData *item);
+    // Values outside the limits (in the item's unit) are coloured; inactive
+    // limits colour nothing.
+    void setReadingLimits(const ReadingLimits &limits);
 
 private:
+    bool isOutOfLimit(const DmmData *reading) const;
+
     QList<DmmData *> dataList;
     ItemData *item = nullptr;
+    ReadingLimits limits;
 };

@@ -206,6 +206,7 @@ void Widget::on_actionItemDelete_triggered()
     if (wasRecording)
         slotMessage(tr("Recording stopped: item \"%1\" was deleted.").arg(name));
     refreshReadouts();
+    reloadInspection();
     if (wasActive)
         itemSetToActive(ui->tvItems->currentIndex());
 }
@@ -280,6 +281,7 @@ void Widget::reloadItemView()
         activeItem->updateStatistics();
     refreshStatistics();
     refreshReadouts();
+    reloadInspection();
 }
 
 // Any unit but one spelled "um" in any case is titled as mils.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inspection/inspectionsettings.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -37,6 +39,10 @@ public:
     DataType type() const { return m_type; }
     QList<DmmData *> dataList() const { return m_dataList; }
     ItemStatistics *statistics() const { return m_statistics; }
+    // The job details and specification the item is inspected against; a
+    // default value for none. Kept as entered, in their own unit.
+    InspectionSettings inspection() const { return m_inspection; }
+    void setInspection(const InspectionSettings &settings) { m_inspection = settings; }
 
     // Takes ownership of the reading.
     void appendData(DmmData *data, bool update);
@@ -58,6 +64,7 @@ private:
     ItemStatistics *m_statistics;
     QString m_unit;
     DataType m_type;
+    InspectionSettings m_inspection;
 
     // Running totals over the first m_summed readings, taken in m_summedUnit and
     // in list order, so that an update after an append costs O(1) and gives the

@@ -40,10 +40,12 @@ void exportPicture(Widget *window, const QString &caption, const QString &failur
 void Widget::on_actionExport_triggered()
 {
     // The histogram and the chart compose their pictures when they paint:
-    // show every page once so that both pictures exist and are up to date.
+    // show every page up to the chart once so that both pictures exist and
+    // are up to date. The pages after it compose no picture.
     const auto showEveryPage = [this] {
         const int current = ui->tabWidget->currentIndex();
-        for (int page = 0; page < ui->tabWidget->count(); ++page) {
+        const int pictures = ui->tabWidget->indexOf(ui->chart) + 1;
+        for (int page = 0; page < pictures; ++page) {
             ui->tabWidget->setCurrentIndex(page);
             delay(10);
         }

@@ -3,6 +3,7 @@
 #include "ui_widget.h"
 
 #include "device/dmmdata.h"
+#include "inspection/inspectionsummary.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/exportfile.h"
@@ -37,6 +38,8 @@ void Widget::exportExcel()
                            QStringLiteral("Unit"), QStringLiteral("Basis")},
                           {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
                            WorkbookWriter::Text, WorkbookWriter::Text});
+    if (activeItem && activeItem->inspection().hasSpecification())
+        writer.setSummary(QStringLiteral("Summary"), inspectionSummary(activeItem->name(), inspection));
     showExportResult(writer.write(fileName, *dataModel), chosen, fileName);
 }
 

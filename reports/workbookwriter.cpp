@@ -62,6 +62,39 @@ WorkbookWriter::WorkbookWriter(const QStringList &header, const QVector<ColumnKi
 {
 }
 
+void WorkbookWriter::setSummary(const QString &sheetName, const QVector<QVariantList> &rows)
+{
+    summaryName = sheetName;
+    summaryRows = rows;
+}
+
+namespace {
+lxw_error writeSummary(lxw_workbook *workbook, const QString &name, const QVector<QVariantList> &rows)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
+    if (!sheet)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    lxw_error result = LXW_NO_ERROR;
+    QVector<int> widths;
+    for (int r = 0; r < rows.size() && result == LXW_NO_ERROR; ++r) {
+        const QVariantList &cells = rows.at(r);
+        widths.resize(qMax(widths.size(), cells.size()));
+        for (int c = 0; c < cells.size() && result == LXW_NO_ERROR; ++c) {
+            const QVariant &cell = cells.at(c);
+            const QString text = cell.toString();
+            widths[c] = qMax(widths[c], text.size());
+            if (cell.type() == QVariant::Double || cell.type() == QVariant::Int)
+                result = worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), cell.toDouble(), nullptr);
+            else if (!text.isEmpty())
+                result = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+        }
+    }
+    for (int c = 0; c < widths.size() && result == LXW_NO_ERROR; ++c)
+        result = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(widths[c] + 2, 255), nullptr);
+    return result;
+}
+}
+
 bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &model)
 {
     error.clear();
@@ -114,6 +147,8 @@ bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &mo
     }
     for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c)
         result = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(widths[c] + 2, 255), nullptr);
+    if (!summaryName.isEmpty() && result == LXW_NO_ERROR)
+        result = writeSummary(workbook, summaryName, summaryRows);
 
     const lxw_error closed = workbook_close(workbook);
     if (result == LXW_NO_ERROR)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 class QAbstractItemModel;
@@ -24,6 +25,10 @@ public:
 
     WorkbookWriter(const QStringList &header, const QVector<ColumnKind> &kinds);
 
+    // A second worksheet of that name after the table, one list of cells
+    // per row: numbers as numbers, anything else as text. None by default.
+    void setSummary(const QString &sheetName, const QVector<QVariantList> &rows);
+
     // Returns false with errorString() set when the file could not be
     // written; then no partly written file is left behind.
     bool write(const QString &fileName, const QAbstractItemModel &model);
@@ -32,5 +37,7 @@ public:
 private:
     QStringList header;
     QVector<ColumnKind> kinds;
+    QString summaryName;
+    QVector<QVariantList> summaryRows;
     QString error;
 };

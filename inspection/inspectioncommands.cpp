@@ -1,0 +1,94 @@
+// The "Inspection" tab of the main window: the active item's job details and
+// specification, its running statistics and verdict, and the marks that a
+// specification adds to the table and the trend chart.
+#include "app/widget.h"
+#include "ui_widget.h"
+
+#include "charts/dmmchart.h"
+#include "charts/updatethrottle.h"
+#include "inspection/inspectionpage.h"
+#include "inspection/inspectionreport.h"
+#include "items/datamodel.h"
+
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QScrollArea>
+
+void Widget::initInspection()
+{
+    inspectionPage = new InspectionPage;
+    // Scrolled, so that the page does not set a minimum size to the window.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("inspectionScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inspectionPage);
+    ui->tabWidget->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
+    inspectionRefresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(inspection); }, this);
+    connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
+    connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
+}
+
+// The page shows the active item's settings in the item's unit.
+void Widget::reloadInspection()
+{
+    inspectionPage->setEnabled(activeItem);
+    const QString unit = activeItem ? activeItem->unit() : QStringLiteral("um");
+    inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(unit) : InspectionSettings());
+    recountInspection();
+}
+
+void Widget::slotInspectionEdited(const InspectionSettings &settings)
+{
+    if (!activeItem)
+        return;
+    // Job details judge nothing: typing them needs no recount.
+    InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
+    before.job = settings.job;
+    activeItem->setInspection(settings);
+    if (before != settings)
+        recountInspection();
+}
+
+// Every reading of the active item counted afresh; live readings then add to
+// the count one at a time.
+void Widget::recountInspection()
+{
+    const InspectionSettings settings = inspectionPage->settings();
+    inspection = activeItem ? InspectionStatistics::of(activeItem->dataList(), activeItem->unit(), settings)
+                            : InspectionStatistics(settings);
+    inspectionPage->showResults(inspection);
+    showInspectionMarks(settings);
+}
+
+// Out-of-limit values in the table and the limits as lines on the trend
+// chart, only while the item has a specification.
+void Widget::showInspectionMarks(const InspectionSettings &settings)
+{
+    const bool active = activeItem && settings.hasSpecification();
+    dataModel->setReadingLimits(active ? settings.readingLimits() : ReadingLimits());
+    const QList<ChartReference> references = active ? referenceLines(settings) : QList<ChartReference>();
+    if (references.size() != ui->chart->referenceLines().size() || !references.isEmpty())
+        ui->chart->setReferences(references);
+}
+
+void Widget::slotInspectionReport()
+{
+    if (!activeItem)
+        return;
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save the inspection report"), QString(),
+                                                          QStringLiteral("PDF file(*.pdf)"));
+    if (fileName.isEmpty())
+        return;
+    const QList<DmmData *> readings = activeItem->dataList();
+    InspectionReport report(activeItem->name(), readings, activeItem->unit(), inspection);
+    report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+    // Written to a temporary file that replaces the target once complete.
+    QSaveFile file(fileName);
+    const bool written = file.open(QIODevice::WriteOnly) && report.write(&file) && file.commit();
+    QMessageBox::information(this, QString(),
+                             written ? tr("The inspection report is saved.")
+                                     : tr("The inspection report could not be saved: %1").arg(file.errorString()));
+}

@@ -1,0 +1,225 @@
+#include "inspectionpage.h"
+#include "ui_inspectionpage.h"
+
+#include "inspectionstatistics.h"
+#include "inspectionverdict.h"
+
+#include <QLabel>
+
+namespace {
+// The blast-profile roughness corrections of ISO 19840, in micrometres.
+const double profileUm[] = {0, 10, 25, 40};
+const int otherProfile = 4;
+
+bool isUm(const QString &unit)
+{
+    return unit == QLatin1String("um");
+}
+
+double profileIn(int index, const QString &unit)
+{
+    return isUm(unit) ? profileUm[index] : profileUm[index] / 25.4;
+}
+
+int decimalsOf(const QString &unit)
+{
+    return isUm(unit) ? 1 : 2;
+}
+}
+
+InspectionPage::InspectionPage(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::InspectionPage)
+{
+    ui->setupUi(this);
+    for (RuleSet set : {RuleSet::LimitsOnly, RuleSet::Iso19840, RuleSet::ImoPspc, RuleSet::SspcPa2})
+        ui->cbRuleSet->addItem(ruleSetName(set), int(set));
+    ui->cbRoughness->addItems({tr("None"), tr("Fine profile"), tr("Medium profile"), tr("Coarse profile"), tr("Other")});
+    ui->twRules->header()->setStretchLastSection(false);
+    ui->twRules->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->twRules->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (const char *caption : {QT_TR_NOOP("Readings:"), QT_TR_NOOP("Over range:"), QT_TR_NOOP("Mean:"),
+                                QT_TR_NOOP("Standard deviation:"), QT_TR_NOOP("Coefficient of variation:"),
+                                QT_TR_NOOP("Minimum:"), QT_TR_NOOP("Maximum:"), QT_TR_NOOP("Range:"),
+                                QT_TR_NOOP("Below NDFT:"), QT_TR_NOOP("Below 80 % of NDFT:"),
+                                QT_TR_NOOP("Below 90 % of NDFT:"), QT_TR_NOOP("Above maximum:")})
+        addStatisticsRow(tr(caption));
+
+    for (QLineEdit *edit : {ui->edtProject, ui->edtStructure, ui->edtArea, ui->edtInspector, ui->edtGauge})
+        connect(edit, &QLineEdit::textEdited, this, &InspectionPage::edited);
+    connect(ui->edtNotes, &QPlainTextEdit::textChanged, this, &InspectionPage::edited);
+    connect(ui->cbRuleSet, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &InspectionPage::edited);
+    for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness})
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &InspectionPage::edited);
+    for (QCheckBox *check : {ui->chkMinimum, ui->chkMaximum})
+        connect(check, &QCheckBox::toggled, this, &InspectionPage::edited);
+    connect(ui->spnSpotSize, QOverload<int>::of(&QSpinBox::valueChanged), this, &InspectionPage::edited);
+    connect(ui->cbRoughness, QOverload<int>::of(&QComboBox::activated), this, &InspectionPage::roughnessChosen);
+    connect(ui->btnReport, &QPushButton::clicked, this, &InspectionPage::reportRequested);
+    setSettings(InspectionSettings());
+}
+
+InspectionPage::~InspectionPage()
+{
+    delete ui;
+}
+
+void InspectionPage::addStatisticsRow(const QString &caption)
+{
+    auto *layout = static_cast<QGridLayout *>(ui->grpStatistics->layout());
+    // Two columns of caption and value pairs.
+    const int index = statisticsValues.size();
+    const int half = 6;
+    const int row = index % half;
+    const int column = 2 * (index / half);
+    auto *value = new QLabel(ui->grpStatistics);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(new QLabel(caption, ui->grpStatistics), row, column);
+    layout->addWidget(value, row, column + 1);
+    statisticsValues << value;
+}
+
+void InspectionPage::setSettings(const InspectionSettings &settings)
+{
+    shown = settings;
+    showing = true;
+    ui->edtProject->setText(settings.job.project);
+    ui->edtStructure->setText(settings.job.structure);
+    ui->edtArea->setText(settings.job.area);
+    ui->edtInspector->setText(settings.job.inspector);
+    ui->edtGauge->setText(settings.job.gauge);
+    if (ui->edtNotes->toPlainText() != settings.job.notes)
+        ui->edtNotes->setPlainText(settings.job.notes);
+    showSpecification();
+    showing = false;
+}
+
+// The specification fields, in the settings' unit.
+void InspectionPage::showSpecification()
+{
+    const QString suffix = QLatin1Char(' ') + (isUm(shown.unit) ? QStringLiteral("um") : QStringLiteral("mil"));
+    const int decimals = decimalsOf(shown.unit);
+    for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness}) {
+        spin->setDecimals(decimals);
+        spin->setSuffix(suffix);
+    }
+    ui->cbRuleSet->setCurrentIndex(ui->cbRuleSet->findData(int(shown.ruleSet)));
+    ui->spnNdft->setValue(shown.ndft);
+    ui->chkMinimum->setChecked(shown.hasMinimum);
+    ui->spnMinimum->setValue(shown.minimum);
+    ui->chkMaximum->setChecked(shown.hasMaximum);
+    ui->spnMaximum->setValue(shown.maximum);
+    ui->spnRoughness->setValue(shown.roughness);
+    ui->spnSpotSize->setValue(shown.spotSize);
+    int profile = otherProfile;
+    for (int i = 0; i < otherProfile; ++i) {
+        if (qAbs(shown.roughness - profileIn(i, shown.unit)) < 1e-9)
+            profile = i;
+    }
+    ui->cbRoughness->setCurrentIndex(profile);
+
+    const bool iso = shown.ruleSet == RuleSet::Iso19840;
+    ui->spnMinimum->setEnabled(shown.hasMinimum);
+    ui->spnMaximum->setEnabled(shown.hasMaximum);
+    ui->cbRoughness->setEnabled(iso);
+    ui->spnRoughness->setEnabled(iso && profile == otherProfile);
+    ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
+}
+
+void InspectionPage::roughnessChosen(int index)
+{
+    if (index < otherProfile)
+        ui->spnRoughness->setValue(profileIn(index, shown.unit));
+    ui->spnRoughness->setEnabled(index == otherProfile);
+}
+
+// Takes over the field the user changed only: the others keep their exact
+// values, which the spin boxes show rounded.
+void InspectionPage::edited()
+{
+    if (showing)
+        return;
+    InspectionSettings settings = shown;
+    settings.job.project = ui->edtProject->text();
+    settings.job.structure = ui->edtStructure->text();
+    settings.job.area = ui->edtArea->text();
+    settings.job.inspector = ui->edtInspector->text();
+    settings.job.gauge = ui->edtGauge->text();
+    settings.job.notes = ui->edtNotes->toPlainText();
+    settings.ruleSet = RuleSet(ui->cbRuleSet->currentData().toInt());
+    settings.hasMinimum = ui->chkMinimum->isChecked();
+    settings.hasMaximum = ui->chkMaximum->isChecked();
+    settings.spotSize = ui->spnSpotSize->value();
+    QObject *field = sender();
+    if (field == ui->spnNdft)
+        settings.ndft = ui->spnNdft->value();
+    if (field == ui->spnMinimum)
+        settings.minimum = ui->spnMinimum->value();
+    if (field == ui->spnMaximum)
+        settings.maximum = ui->spnMaximum->value();
+    if (field == ui->spnRoughness)
+        settings.roughness = ui->spnRoughness->value();
+    if (settings == shown)
+        return;
+    shown = settings;
+    showing = true;
+    showSpecification();
+    showing = false;
+    emit settingsEdited(shown);
+}
+
+void InspectionPage::showResults(const InspectionStatistics &s)
+{
+    const int decimals = decimalsOf(s.settings().unit);
+    const bool any = s.count() > 0;
+    auto thickness = [decimals, any](double value) {
+        return any ? QString::number(value, 'f', decimals) : QStringLiteral("—");
+    };
+    auto counted = [&s, this](int count) {
+        return s.settings().ndft > 0 || s.settings().hasMaximum
+                   ? tr("%1 (%2 %)").arg(count).arg(QString::number(s.percent(count), 'f', 1))
+                   : QStringLiteral("—");
+    };
+    const QStringList values{QString::number(s.count()),
+                             QString::number(s.overRangeCount()),
+                             thickness(s.mean()),
+                             s.count() > 1 ? QString::number(s.standardDeviation(), 'f', decimals + 1)
+                                           : QStringLiteral("—"),
+                             s.count() > 1 ? QStringLiteral("%1 %").arg(QString::number(s.variation(), 'f', 1))
+                                           : QStringLiteral("—"),
+                             thickness(s.minimum()),
+                             thickness(s.maximum()),
+                             thickness(s.range()),
+                             s.settings().ndft > 0 ? counted(s.belowNdft()) : QStringLiteral("—"),
+                             s.settings().ndft > 0 ? counted(s.below80()) : QStringLiteral("—"),
+                             s.settings().ndft > 0 ? counted(s.below90()) : QStringLiteral("—"),
+                             s.settings().hasMaximum ? counted(s.aboveMaximum()) : QStringLiteral("—")};
+    for (int i = 0; i < values.size(); ++i)
+        statisticsValues.at(i)->setText(values.at(i));
+
+    const InspectionVerdict verdict = InspectionRules::judge(s, decimals);
+    ui->lblVerdict->setText(verdict.outcomeText());
+    const char *colour = verdict.outcome == InspectionVerdict::Pass   ? "#2e7d32"
+                         : verdict.outcome == InspectionVerdict::Fail ? "#c62828"
+                                                                      : "#757575";
+    ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
+    QString note;
+    if (!s.settings().hasSpecification())
+        note = tr("Enter an NDFT or limits to judge the readings.");
+    else if (verdict.rules.isEmpty())
+        note = tr("The rule set needs an NDFT, a minimum or a maximum.");
+    else if (s.count() == 0)
+        note = tr("No readings in range yet.");
+    else
+        note = tr("%1, %2 readings").arg(ruleSetName(s.settings().ruleSet)).arg(s.count());
+    if (s.settings().correction() > 0)
+        note += tr("; readings less %1 roughness").arg(QString::number(s.settings().correction(), 'f', decimals));
+    ui->lblVerdictNote->setText(note);
+
+    ui->twRules->clear();
+    for (const RuleResult &rule : verdict.rules) {
+        auto *line = new QTreeWidgetItem(ui->twRules, {rule.rule, rule.measured, rule.required,
+                                                        rule.passed ? tr("pass") : tr("fail")});
+        line->setForeground(3, QColor(rule.passed ? "#2e7d32" : "#c62828"));
+    }
+}

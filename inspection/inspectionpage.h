@@ -1,0 +1,45 @@
+#pragma once
+
+#include "inspectionsettings.h"
+
+#include <QWidget>
+
+class InspectionStatistics;
+class QLabel;
+
+namespace Ui {
+class InspectionPage;
+}
+
+// The "Inspection" tab: the job details and specification of the item shown,
+// its statistics and the verdict with one line per rule. The page edits a
+// copy of the settings in the item's unit and hands every change back
+// through settingsEdited(); the main window keeps them with the item.
+class InspectionPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit InspectionPage(QWidget *parent = nullptr);
+    ~InspectionPage() override;
+
+    // Shows settings already converted to the item's unit; emits nothing.
+    void setSettings(const InspectionSettings &settings);
+    InspectionSettings settings() const { return shown; }
+    void showResults(const InspectionStatistics &statistics);
+
+signals:
+    void settingsEdited(const InspectionSettings &settings);
+    void reportRequested();
+
+private:
+    void edited();
+    void showSpecification();
+    void roughnessChosen(int index);
+    void addStatisticsRow(const QString &caption);
+
+    Ui::InspectionPage *ui;
+    InspectionSettings shown;
+    QList<QLabel *> statisticsValues;
+    bool showing = false; // true while the fields are being filled, not edited
+};

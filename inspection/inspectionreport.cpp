@@ -1,0 +1,527 @@
+#include "inspectionreport.h"
+
+#include "inspectionverdict.h"
+
+#include "charts/chartcurve.h"
+#include "charts/chartscale.h"
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace {
+const int resolution = 300; // dots per inch of the page layout
+const int entryColumns = 6; // number / value pairs across a page of readings
+const QColor passColour(0x2e, 0x7d, 0x32);
+const QColor failColour(0xc6, 0x28, 0x28);
+const QColor barColour(0x90, 0xa4, 0xae);
+const QColor curveColour(0x37, 0x47, 0x4f);
+
+int mm(double millimetres)
+{
+    return qRound(millimetres * resolution / 25.4);
+}
+
+QFont sized(QFont font, double points, bool bold = false)
+{
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// 1, 2 or 5 times a power of ten, at least step.
+double niceStep(double step)
+{
+    if (!(step > 0))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(step)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= step)
+            return factor * power;
+    }
+    return 10 * power;
+}
+
+QString orDash(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("—") : text;
+}
+}
+
+InspectionReport::InspectionReport(const QString &itemName, const QList<DmmData *> &readings, const QString &unit,
+                                   const InspectionStatistics &statistics)
+    : itemName(itemName)
+    , readings(readings)
+    , unit(unit)
+    , statistics(statistics)
+    , decimals(unit == QLatin1String("um") ? 1 : 2)
+{
+}
+
+QPageSize::PageSizeId InspectionReport::pageSizeFor(const QLocale &locale)
+{
+    return locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
+QString InspectionReport::thickness(double value) const
+{
+    return QString::number(value, 'f', decimals);
+}
+
+bool InspectionReport::write(QIODevice *device)
+{
+    created = QDateTime::currentDateTime();
+    QPdfWriter writer(device);
+    writer.setPageSize(QPageSize(pageSize));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
+    writer.setResolution(resolution);
+    writer.setTitle(tr("Inspection report: %1").arg(itemName));
+    writer.setCreator(QStringLiteral("Merido"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    painter.setFont(sized(painter.font(), 9));
+    lineHeight = painter.fontMetrics().lineSpacing();
+
+    const QRect page(0, 0, writer.width(), writer.height());
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
+    const QVector<Entry> spots = spotEntries();
+    const QVector<Entry> values = readingEntries();
+    const int rows = (area.height() - 3 * lineHeight) / lineHeight;
+    const int perPage = qMax(1, rows * entryColumns);
+    const int spotPages = (spots.size() + perPage - 1) / perPage;
+    const int readingPages = (values.size() + perPage - 1) / perPage;
+    pages = 1 + spotPages + readingPages;
+
+    drawFirstPage(painter, area);
+    drawFooter(painter, page, 1);
+    int number = 1;
+    for (int p = 0; p < spotPages; ++p) {
+        writer.newPage();
+        drawEntries(painter, area, tr("Spots"), tr("Spot"), tr("Mean"), spots, p * perPage, perPage);
+        drawFooter(painter, page, ++number);
+    }
+    for (int p = 0; p < readingPages; ++p) {
+        writer.newPage();
+        drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
+        drawFooter(painter, page, ++number);
+    }
+    return painter.end();
+}
+
+int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 16, true));
+    int y = painter.fontMetrics().height();
+    painter.drawText(0, y, tr("Coating thickness inspection report"));
+    painter.setFont(sized(body, 11));
+    y += painter.fontMetrics().height() * 3 / 2;
+    painter.drawText(0, y, itemName);
+    painter.setFont(body);
+    y += lineHeight;
+    y = drawDetails(painter, y, area);
+    y = drawVerdict(painter, y + lineHeight, area);
+    y = drawStatistics(painter, y + lineHeight, area);
+
+    const int gap = mm(6);
+    const int height = qMin(mm(110), area.bottom() - y - gap);
+    if (height > mm(30)) {
+        const int width = (area.width() - gap) / 2;
+        drawHistogram(painter, QRect(0, y + gap, width, height));
+        drawTrend(painter, QRect(width + gap, y + gap, width, height));
+    }
+    return y;
+}
+
+// Two columns of captions and values: the job, then the readings and the
+// specification they are judged against.
+int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
+{
+    const InspectionSettings &spec = statistics.settings();
+    QStringList bases;
+    QDateTime first, last;
+    for (const DmmData *reading : readings) {
+        const QDateTime time = reading->time();
+        if (time.isValid() && (!first.isValid() || time < first))
+            first = time;
+        if (time.isValid() && (!last.isValid() || time > last))
+            last = time;
+        if (!bases.contains(reading->basis()))
+            bases << reading->basis();
+    }
+    const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QString notes = spec.job.notes;
+    notes.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+
+    const QList<QPair<QString, QString>> left{{tr("Project"), orDash(spec.job.project)},
+                                              {tr("Structure"), orDash(spec.job.structure)},
+                                              {tr("Area / location"), orDash(spec.job.area)},
+                                              {tr("Inspector"), orDash(spec.job.inspector)},
+                                              {tr("Gauge"), orDash(spec.job.gauge)},
+                                              {tr("Notes"), orDash(notes)},
+                                              {tr("First reading"), orDash(first.toString(timeFormat))},
+                                              {tr("Last reading"), orDash(last.toString(timeFormat))}};
+    auto limit = [this](bool has, double value) { return has ? thickness(value) : QStringLiteral("—"); };
+    QString extra = QStringLiteral("—");
+    if (spec.ruleSet == RuleSet::Iso19840)
+        extra = tr("roughness correction %1").arg(thickness(spec.roughness));
+    else if (spec.ruleSet == RuleSet::SspcPa2)
+        extra = tr("%1 readings per spot").arg(spec.spotSize);
+    const QList<QPair<QString, QString>> right{{tr("Basis"), orDash(bases.join(QStringLiteral(", ")))},
+                                               {tr("Unit"), unit},
+                                               {tr("Rule set"), ruleSetName(spec.ruleSet)},
+                                               {tr("NDFT"), limit(spec.ndft > 0, spec.ndft)},
+                                               {tr("Minimum"), limit(spec.hasMinimum, spec.minimum)},
+                                               {tr("Maximum"), limit(spec.hasMaximum, spec.maximum)},
+                                               {tr("Rule options"), extra},
+                                               {tr("Readings"), QString::number(readings.size())}};
+
+    const QFont body = painter.font();
+    const QFont bold = sized(body, body.pointSizeF(), true);
+    const int half = area.width() / 2;
+    const int captionWidth = mm(30);
+    auto column = [&](const QList<QPair<QString, QString>> &lines, int x) {
+        int y = top;
+        for (const auto &line : lines) {
+            painter.setFont(bold);
+            painter.drawText(QRect(x, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.first);
+            painter.setFont(body);
+            const int width = half - captionWidth - mm(3);
+            const QString value = painter.fontMetrics().elidedText(line.second, Qt::ElideRight, width);
+            painter.drawText(QRect(x + captionWidth, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
+            y += lineHeight;
+        }
+        return y;
+    };
+    return qMax(column(left, 0), column(right, half));
+}
+
+int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
+{
+    const InspectionVerdict verdict = InspectionRules::judge(statistics, decimals);
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    int y = top + painter.fontMetrics().ascent();
+    painter.drawText(0, y, tr("Verdict"));
+    const int captionWidth = painter.fontMetrics().horizontalAdvance(tr("Verdict")) + mm(4);
+    painter.setFont(sized(body, 20, true));
+    painter.setPen(verdict.outcome == InspectionVerdict::Pass   ? passColour
+                   : verdict.outcome == InspectionVerdict::Fail ? failColour
+                                                                : Qt::black);
+    painter.drawText(captionWidth, y, verdict.outcomeText());
+    painter.setPen(Qt::black);
+    y += mm(3);
+
+    const double shares[] = {0.46, 0.2, 0.2, 0.14};
+    const QStringList headings{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
+    auto row = [&](const QStringList &cells, bool heading, const QColor &resultColour) {
+        int x = 0;
+        painter.setFont(sized(body, body.pointSizeF(), heading));
+        for (int c = 0; c < cells.size(); ++c) {
+            const int width = int(area.width() * shares[c]);
+            if (c == 3)
+                painter.setPen(resultColour);
+            painter.drawText(QRect(x, y, width - mm(2), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, width - mm(2)));
+            painter.setPen(Qt::black);
+            x += width;
+        }
+        y += lineHeight;
+    };
+    row(headings, true, Qt::black);
+    painter.drawLine(0, y, area.width(), y);
+    if (verdict.rules.isEmpty()) {
+        painter.setFont(body);
+        painter.drawText(QRect(0, y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr("No rule applies: the item has no NDFT or limits for this rule set."));
+        y += lineHeight;
+    }
+    for (const RuleResult &rule : verdict.rules)
+        row({rule.rule, rule.measured, rule.required, rule.passed ? tr("pass") : tr("fail")}, false,
+            rule.passed ? passColour : failColour);
+    painter.setFont(body);
+    if (statistics.settings().correction() > 0) {
+        painter.drawText(QRect(0, y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr("The rules judge every reading less the roughness correction of %1 %2.")
+                             .arg(thickness(statistics.settings().correction()), unit));
+        y += lineHeight;
+    }
+    return y;
+}
+
+int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &area)
+{
+    const InspectionStatistics &s = statistics;
+    const bool any = s.count() > 0;
+    const bool ndft = s.settings().ndft > 0;
+    auto value = [&](double v) { return any ? thickness(v) : QStringLiteral("—"); };
+    auto share = [&](bool applies, int count) {
+        return applies ? QStringLiteral("%1 (%2 %)").arg(count).arg(QString::number(s.percent(count), 'f', 1))
+                       : QStringLiteral("—");
+    };
+    // Three columns: counts, figures, shares of the specification.
+    const QList<QPair<QString, QString>> cells{
+        {tr("Readings in range"), QString::number(s.count())},
+        {tr("Mean"), value(s.mean())},
+        {tr("Below NDFT"), share(ndft, s.belowNdft())},
+        {tr("Over range"), QString::number(s.overRangeCount())},
+        {tr("Standard deviation"), s.count() > 1 ? QString::number(s.standardDeviation(), 'f', decimals + 1)
+                                                  : QStringLiteral("—")},
+        {tr("Below 80 % of NDFT"), share(ndft, s.below80())},
+        {tr("Minimum"), value(s.minimum())},
+        {tr("Coefficient of variation"),
+         s.count() > 1 ? QStringLiteral("%1 %").arg(QString::number(s.variation(), 'f', 1)) : QStringLiteral("—")},
+        {tr("Below 90 % of NDFT"), share(ndft, s.below90())},
+        {tr("Maximum"), value(s.maximum())},
+        {tr("Range"), value(s.range())},
+        {tr("Above maximum"), share(s.settings().hasMaximum, s.aboveMaximum())}};
+
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, top + painter.fontMetrics().ascent(), tr("Statistics"));
+    painter.setFont(body);
+    const int y0 = top + mm(6);
+    const int columnWidth = area.width() / 3;
+    const int captionWidth = columnWidth * 2 / 3;
+    for (int i = 0; i < cells.size(); ++i) {
+        const int x = (i % 3) * columnWidth;
+        const int y = y0 + (i / 3) * lineHeight;
+        painter.drawText(QRect(x, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, cells.at(i).first);
+        painter.drawText(QRect(x + captionWidth, y, columnWidth - captionWidth - mm(4), lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, cells.at(i).second);
+    }
+    return y0 + 4 * lineHeight;
+}
+
+void InspectionReport::drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line)
+{
+    painter.setPen(QPen(line.color, mm(0.25), Qt::DashLine));
+    painter.drawLine(plot.left(), y, plot.right(), y);
+    painter.drawText(QRect(plot.left(), y - lineHeight, plot.width() - mm(1), lineHeight),
+                     Qt::AlignRight | Qt::AlignBottom, line.label);
+    painter.setPen(Qt::black);
+}
+
+// Draws the chart's title at the top of the box, switches to the small
+// font of the axes and returns the plot rectangle inside the box.
+QRect InspectionReport::beginChart(QPainter &painter, const QRect &box, const QString &title)
+{
+    painter.setFont(sized(painter.font(), 11, true));
+    painter.drawText(box.left(), box.top() + painter.fontMetrics().ascent(), title);
+    painter.setFont(sized(painter.font(), 8));
+    return box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
+}
+
+// Ten classes over the in-range readings, with the specification's values
+// as vertical lines.
+void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
+{
+    const QRect plot = beginChart(painter, box, tr("Histogram"));
+    double low = statistics.count() ? statistics.minimum() : 0;
+    double high = statistics.count() ? statistics.maximum() : 1;
+    const QList<ChartReference> marks = referenceLines(statistics.settings());
+    for (const ChartReference &mark : marks) {
+        low = qMin(low, mark.value);
+        high = qMax(high, mark.value);
+    }
+    if (high <= low)
+        high = low + 1;
+    const int classes = 10;
+    const double width = (high - low) / classes;
+    QVector<int> counts(classes, 0);
+    for (const DmmData *reading : readings) {
+        if (reading->overRange() != 0)
+            continue;
+        const int k = int((ItemData::valueIn(reading, unit) - low) / width);
+        ++counts[qBound(0, k, classes - 1)];
+    }
+    const int most = qMax(1, *std::max_element(counts.begin(), counts.end()));
+
+    const double classPx = double(plot.width()) / classes;
+    painter.setPen(QPen(Qt::white, mm(0.2)));
+    for (int k = 0; k < classes; ++k) {
+        const int barHeight = int(double(plot.height()) * counts[k] / most);
+        const QRectF bar(plot.left() + k * classPx, plot.bottom() - barHeight, classPx, barHeight);
+        painter.fillRect(bar, barColour);
+        painter.drawRect(bar);
+    }
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    for (int k = 0; k <= classes; k += 2) {
+        const int x = plot.left() + int(k * classPx);
+        painter.drawText(QRect(x - mm(10), plot.bottom() + mm(1), mm(20), lineHeight), Qt::AlignHCenter | Qt::AlignTop,
+                         thickness(low + k * width));
+    }
+    painter.drawText(QRect(box.left(), plot.top(), mm(11), lineHeight), Qt::AlignRight | Qt::AlignTop,
+                     QString::number(most));
+    painter.drawText(QRect(box.left(), plot.bottom() - lineHeight, mm(11), lineHeight), Qt::AlignRight | Qt::AlignBottom,
+                     QStringLiteral("0"));
+    painter.drawText(QRect(plot.left(), box.bottom() - lineHeight, plot.width(), lineHeight), Qt::AlignCenter,
+                     tr("Thickness (%1)").arg(unit));
+    for (const ChartReference &mark : marks) {
+        const int x = plot.left() + int((mark.value - low) / (high - low) * plot.width());
+        painter.setPen(QPen(mark.color, mm(0.3), Qt::DashLine));
+        painter.drawLine(x, plot.top(), x, plot.bottom());
+    }
+    painter.setPen(Qt::black);
+    painter.setFont(sized(painter.font(), 9));
+}
+
+// The in-range readings in order, with the specification's values as
+// labelled horizontal lines.
+void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
+{
+    const QRect plot = beginChart(painter, box, tr("Trend"));
+    QVector<double> values;
+    values.reserve(readings.size());
+    for (const DmmData *reading : readings) {
+        if (reading->overRange() == 0)
+            values << ItemData::valueIn(reading, unit);
+    }
+    const QList<ChartReference> lines = referenceLines(statistics.settings());
+    double lowest = qMin(0.0, statistics.count() ? statistics.minimum() : 0.0);
+    double highest = qMax(0.0, statistics.count() ? statistics.maximum() : 0.0);
+    for (const ChartReference &line : lines) {
+        lowest = qMin(lowest, line.value);
+        highest = qMax(highest, line.value);
+    }
+    const ChartScale scale = ChartScale::fit(plot, lowest, highest, qMax(1, values.size()));
+    const int zero = scale.zeroRow(plot);
+
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    const double step = niceStep((scale.yMax - qMax(0.0, scale.yMin)) / 5);
+    for (double v = 0; v <= scale.yMax; v += step) {
+        const int y = scale.rowOf(zero, v);
+        painter.setPen(QPen(QColor(0xcf, 0xd8, 0xdc), mm(0.1)));
+        painter.drawLine(plot.left(), y, plot.right(), y);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(box.left(), y - lineHeight / 2, mm(11), lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(v, 'f', step < 1 ? decimals : 0));
+    }
+    if (!values.isEmpty()) {
+        painter.setPen(QPen(curveColour, mm(0.2)));
+        painter.drawPolyline(curvePolyline(values, 0, values.size() - 1, plot, scale));
+    }
+    for (const ChartReference &line : lines)
+        drawReferenceLine(painter, plot, scale.rowOf(zero, line.value), line);
+    painter.drawText(QRect(plot.left(), plot.bottom() + mm(1), plot.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                     QStringLiteral("1"));
+    painter.drawText(QRect(plot.left(), plot.bottom() + mm(1), plot.width(), lineHeight), Qt::AlignRight | Qt::AlignTop,
+                     QString::number(values.size()));
+    painter.drawText(QRect(plot.left(), box.bottom() - lineHeight, plot.width(), lineHeight), Qt::AlignCenter,
+                     tr("Reading (in range, in order)"));
+    painter.setFont(sized(painter.font(), 9));
+}
+
+QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
+{
+    const InspectionSettings &spec = statistics.settings();
+    const ReadingLimits limits = spec.hasSpecification() ? spec.readingLimits() : ReadingLimits();
+    const bool um = unit == QLatin1String("um");
+    QVector<Entry> entries;
+    entries.reserve(readings.size());
+    for (int i = 0; i < readings.size(); ++i) {
+        const DmmData *reading = readings.at(i);
+        const bool marked = reading->overRange() == 0 && limits.isOutside(ItemData::valueIn(reading, unit));
+        const QString text = (um ? reading->textUm() : reading->textMil()).trimmed();
+        entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
+    }
+    return entries;
+}
+
+QVector<InspectionReport::Entry> InspectionReport::spotEntries() const
+{
+    QVector<Entry> entries;
+    if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasSpecification())
+        return entries;
+    const QVector<double> &means = statistics.spotMeans();
+    for (int i = 0; i < means.size(); ++i) {
+        const bool marked = !statistics.spotPasses(means.at(i));
+        const QString text = thickness(means.at(i));
+        entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
+    }
+    return entries;
+}
+
+// Number / value pairs top to bottom, then left to right.
+void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const QString &title,
+                                   const QString &numberTitle, const QString &valueTitle,
+                                   const QVector<Entry> &entries, int first, int count)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, painter.fontMetrics().ascent(), tr("%1 — %2").arg(title, itemName));
+    painter.setFont(body);
+    const bool anyMarked = std::any_of(entries.begin(), entries.end(), [](const Entry &e) { return e.marked; });
+    if (anyMarked)
+        painter.drawText(QRect(0, 0, area.width(), lineHeight * 3 / 2), Qt::AlignRight | Qt::AlignVCenter,
+                         tr("* outside the limits (%1)").arg(unit));
+
+    const int top = 2 * lineHeight;
+    const int rows = (area.height() - 3 * lineHeight) / lineHeight;
+    const int pairWidth = area.width() / entryColumns;
+    const int numberWidth = pairWidth * 2 / 5;
+    const QFont bold = sized(body, body.pointSizeF(), true);
+    const int last = qMin(entries.size(), first + count);
+    const int used = (last - first + rows - 1) / rows;
+    for (int column = 0; column < used; ++column) {
+        const int x = column * pairWidth;
+        painter.setFont(bold);
+        painter.drawText(QRect(x, top, numberWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, numberTitle);
+        painter.drawText(QRect(x + numberWidth, top, pairWidth - numberWidth - mm(3), lineHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, valueTitle);
+        painter.setFont(body);
+    }
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(0, top + lineHeight, used * pairWidth, top + lineHeight);
+    // A column is drawn as two blocks of lines, numbers and values, which
+    // writes far faster than one text per cell; the marked values follow
+    // one by one in their own colour.
+    for (int column = 0; column < used; ++column) {
+        const int begin = first + column * rows;
+        const int end = qMin(last, begin + rows);
+        QStringList numbers;
+        QStringList values;
+        for (int i = begin; i < end; ++i) {
+            numbers << entries.at(i).number;
+            values << (entries.at(i).marked ? QString() : entries.at(i).value);
+        }
+        const int x = column * pairWidth;
+        const int y = top + lineHeight;
+        const int height = rows * lineHeight;
+        painter.setPen(QColor(0x75, 0x75, 0x75));
+        painter.drawText(QRect(x, y, numberWidth, height), Qt::AlignRight | Qt::AlignTop,
+                         numbers.join(QLatin1Char('\n')));
+        const QRect valueColumn(x + numberWidth, y, pairWidth - numberWidth - mm(3), height);
+        painter.setPen(Qt::black);
+        painter.drawText(valueColumn, Qt::AlignRight | Qt::AlignTop, values.join(QLatin1Char('\n')));
+        painter.setPen(failColour);
+        painter.setFont(bold);
+        for (int i = begin; i < end; ++i) {
+            if (entries.at(i).marked)
+                painter.drawText(valueColumn.adjusted(0, (i - begin) * lineHeight, 0, 0), Qt::AlignRight | Qt::AlignTop,
+                                 entries.at(i).value);
+        }
+        painter.setFont(body);
+    }
+    painter.setPen(Qt::black);
+}
+
+void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int number)
+{
+    const QRect foot(0, page.bottom() - lineHeight, page.width(), lineHeight);
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(0, foot.top() - mm(1), page.width(), foot.top() - mm(1));
+    painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("Report date: %1").arg(created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
+    painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, itemName);
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(pages));
+}

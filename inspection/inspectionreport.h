@@ -1,0 +1,75 @@
+#pragma once
+
+#include "inspectionstatistics.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QPageSize>
+#include <QString>
+#include <QVector>
+
+class DmmData;
+class QIODevice;
+class QLocale;
+class QPainter;
+class QRect;
+
+// The inspection report of one item as a PDF for the client: the job
+// details, the specification and the time span of the readings; the verdict
+// with every rule and the statistics; a histogram and a trend chart drawn as
+// vectors; the spots of the SSPC-PA 2 rules; then every reading in compact
+// columns with the out-of-limit values marked. Each page carries "n / N" and
+// the report date at its foot.
+class InspectionReport
+{
+    Q_DECLARE_TR_FUNCTIONS(InspectionReport)
+
+public:
+    // The readings must outlive the report; the statistics are of those
+    // readings in `unit`, against the settings to report.
+    InspectionReport(const QString &itemName, const QList<DmmData *> &readings, const QString &unit,
+                     const InspectionStatistics &statistics);
+
+    // Letter where the locale measures in US units, A4 elsewhere.
+    static QPageSize::PageSizeId pageSizeFor(const QLocale &locale);
+    void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
+
+    // False when painting failed.
+    bool write(QIODevice *device);
+    // Known after write().
+    int pageCount() const { return pages; }
+
+private:
+    struct Entry
+    {
+        QString number;
+        QString value;
+        bool marked = false;
+    };
+
+    int drawFirstPage(QPainter &painter, const QRect &area);
+    int drawDetails(QPainter &painter, int top, const QRect &area);
+    int drawVerdict(QPainter &painter, int top, const QRect &area);
+    int drawStatistics(QPainter &painter, int top, const QRect &area);
+    void drawHistogram(QPainter &painter, const QRect &box);
+    void drawTrend(QPainter &painter, const QRect &box);
+    QRect beginChart(QPainter &painter, const QRect &box, const QString &title);
+    void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
+    void drawEntries(QPainter &painter, const QRect &area, const QString &title, const QString &numberTitle,
+                     const QString &valueTitle, const QVector<Entry> &entries, int first, int count);
+    void drawFooter(QPainter &painter, const QRect &page, int number);
+    QVector<Entry> readingEntries() const;
+    QVector<Entry> spotEntries() const;
+    QString thickness(double value) const;
+
+    QString itemName;
+    const QList<DmmData *> &readings;
+    QString unit;
+    InspectionStatistics statistics;
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    QDateTime created;
+    int decimals = 1;
+    int lineHeight = 0;
+    int pages = 0;
+};

@@ -1,0 +1,157 @@
+#include "inspectionsettings.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+const double umPerMil = 25.4;
+
+bool isUm(const QString &unit)
+{
+    return unit == QLatin1String("um");
+}
+
+double readNumber(const QJsonObject &object, const char *key, double fallback)
+{
+    const double value = object.value(QLatin1String(key)).toDouble(fallback);
+    return std::isfinite(value) ? value : fallback;
+}
+}
+
+bool JobDetails::isEmpty() const
+{
+    return project.isEmpty() && structure.isEmpty() && area.isEmpty() && inspector.isEmpty() && gauge.isEmpty()
+           && notes.isEmpty();
+}
+
+bool JobDetails::operator==(const JobDetails &other) const
+{
+    return project == other.project && structure == other.structure && area == other.area
+           && inspector == other.inspector && gauge == other.gauge && notes == other.notes;
+}
+
+InspectionSettings InspectionSettings::convertedTo(const QString &targetUnit) const
+{
+    if (isUm(unit) == isUm(targetUnit)) {
+        InspectionSettings same = *this;
+        same.unit = targetUnit;
+        return same;
+    }
+    const double factor = isUm(targetUnit) ? umPerMil : 1 / umPerMil;
+    InspectionSettings converted = *this;
+    converted.unit = targetUnit;
+    converted.ndft = ndft * factor;
+    converted.minimum = minimum * factor;
+    converted.maximum = maximum * factor;
+    converted.roughness = roughness * factor;
+    return converted;
+}
+
+ReadingLimits InspectionSettings::readingLimits() const
+{
+    ReadingLimits limits;
+    limits.hasLow = hasMinimum;
+    limits.low = minimum;
+    limits.hasHigh = hasMaximum;
+    limits.high = maximum + correction();
+    if (ndft > 0 && ruleSet == RuleSet::Iso19840) {
+        const double low = percentOfNdft(80) + roughness;
+        limits.low = hasMinimum ? qMax(minimum, low) : low;
+        limits.hasLow = true;
+    } else if (ndft > 0 && ruleSet == RuleSet::ImoPspc) {
+        const double low = percentOfNdft(90);
+        limits.low = hasMinimum ? qMax(minimum, low) : low;
+        limits.hasLow = true;
+    }
+    return limits;
+}
+
+QString InspectionSettings::toJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("project"), job.project);
+    object.insert(QStringLiteral("structure"), job.structure);
+    object.insert(QStringLiteral("area"), job.area);
+    object.insert(QStringLiteral("inspector"), job.inspector);
+    object.insert(QStringLiteral("gauge"), job.gauge);
+    object.insert(QStringLiteral("notes"), job.notes);
+    object.insert(QStringLiteral("unit"), unit);
+    object.insert(QStringLiteral("ndft"), ndft);
+    if (hasMinimum)
+        object.insert(QStringLiteral("minimum"), minimum);
+    if (hasMaximum)
+        object.insert(QStringLiteral("maximum"), maximum);
+    object.insert(QStringLiteral("ruleSet"), int(ruleSet));
+    object.insert(QStringLiteral("roughness"), roughness);
+    object.insert(QStringLiteral("spotSize"), spotSize);
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+InspectionSettings InspectionSettings::fromJson(const QString &text)
+{
+    InspectionSettings settings;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return settings;
+    const QJsonObject object = document.object();
+    settings.job.project = object.value(QLatin1String("project")).toString();
+    settings.job.structure = object.value(QLatin1String("structure")).toString();
+    settings.job.area = object.value(QLatin1String("area")).toString();
+    settings.job.inspector = object.value(QLatin1String("inspector")).toString();
+    settings.job.gauge = object.value(QLatin1String("gauge")).toString();
+    settings.job.notes = object.value(QLatin1String("notes")).toString();
+    settings.unit = object.value(QLatin1String("unit")).toString(settings.unit);
+    settings.ndft = qMax(0.0, readNumber(object, "ndft", 0));
+    settings.hasMinimum = object.contains(QLatin1String("minimum"));
+    settings.minimum = readNumber(object, "minimum", 0);
+    settings.hasMaximum = object.contains(QLatin1String("maximum"));
+    settings.maximum = readNumber(object, "maximum", 0);
+    const int ruleSet = object.value(QLatin1String("ruleSet")).toInt();
+    if (ruleSet >= int(RuleSet::LimitsOnly) && ruleSet <= int(RuleSet::SspcPa2))
+        settings.ruleSet = RuleSet(ruleSet);
+    settings.roughness = qMax(0.0, readNumber(object, "roughness", 0));
+    settings.spotSize = qMax(1, object.value(QLatin1String("spotSize")).toInt(settings.spotSize));
+    return settings;
+}
+
+bool InspectionSettings::operator==(const InspectionSettings &other) const
+{
+    return job == other.job && unit == other.unit && ndft == other.ndft && hasMinimum == other.hasMinimum
+           && minimum == other.minimum && hasMaximum == other.hasMaximum && maximum == other.maximum
+           && ruleSet == other.ruleSet && roughness == other.roughness && spotSize == other.spotSize;
+}
+
+QString ruleSetName(RuleSet ruleSet)
+{
+    switch (ruleSet) {
+    case RuleSet::Iso19840:
+        return QStringLiteral("ISO 19840");
+    case RuleSet::ImoPspc:
+        return QStringLiteral("IMO PSPC 90/10");
+    case RuleSet::SspcPa2:
+        return QStringLiteral("SSPC-PA 2");
+    case RuleSet::LimitsOnly:
+        break;
+    }
+    return QCoreApplication::translate("InspectionSettings", "Limits only");
+}
+
+QList<ChartReference> referenceLines(const InspectionSettings &settings)
+{
+    const int decimals = isUm(settings.unit) ? 1 : 2;
+    auto label = [decimals](const char *name, double value) {
+        return QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", name),
+                                           QString::number(value, 'f', decimals));
+    };
+    QList<ChartReference> lines;
+    if (settings.ndft > 0)
+        lines << ChartReference{settings.ndft, label("NDFT", settings.ndft), QColor(0x1e, 0x88, 0xe5)};
+    if (settings.hasMinimum)
+        lines << ChartReference{settings.minimum, label("Min", settings.minimum), QColor(0xef, 0x6c, 0x00)};
+    if (settings.hasMaximum)
+        lines << ChartReference{settings.maximum, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
+    return lines;
+}

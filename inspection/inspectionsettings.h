@@ -1,0 +1,81 @@
+#pragma once
+
+#include "charts/chartreference.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// Free-text details of the job an item belongs to.
+struct JobDetails
+{
+    QString project;
+    QString structure;
+    QString area;
+    QString inspector;
+    QString gauge;
+    QString notes;
+
+    bool isEmpty() const;
+    bool operator==(const JobDetails &other) const;
+};
+
+enum class RuleSet { LimitsOnly = 0, Iso19840 = 1, ImoPspc = 2, SspcPa2 = 3 };
+
+// The lowest and highest acceptable single reading; a reading outside them
+// is marked in the table, the report and the charts.
+struct ReadingLimits
+{
+    bool hasLow = false;
+    double low = 0;
+    bool hasHigh = false;
+    double high = 0;
+
+    bool isActive() const { return hasLow || hasHigh; }
+    bool isOutside(double value) const { return (hasLow && value < low) || (hasHigh && value > high); }
+};
+
+// What an item is inspected against, with the job details, kept with the
+// item. Thicknesses are in `unit` ("um", or mil for anything else); use
+// convertedTo() to read them in the item's unit. A default value means "no
+// inspection": every view behaves as if the feature did not exist.
+struct InspectionSettings
+{
+    JobDetails job;
+    QString unit = QStringLiteral("um");
+    double ndft = 0; // nominal dry film thickness; 0 for none
+    bool hasMinimum = false;
+    double minimum = 0;
+    bool hasMaximum = false;
+    double maximum = 0;
+    RuleSet ruleSet = RuleSet::LimitsOnly;
+    double roughness = 0; // subtracted from every reading before the ISO 19840 rules
+    int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
+
+    // True when there is anything to judge the readings against.
+    bool hasSpecification() const { return ndft > 0 || hasMinimum || hasMaximum; }
+    bool isEmpty() const { return !hasSpecification() && job.isEmpty(); }
+
+    InspectionSettings convertedTo(const QString &targetUnit) const;
+    // The roughness correction in force: only the ISO 19840 rules apply it.
+    double correction() const { return ruleSet == RuleSet::Iso19840 ? roughness : 0; }
+    // The reading limits as raw readings (before any correction).
+    ReadingLimits readingLimits() const;
+    // NDFT times percent / 100, computed so that a whole NDFT gives the exact
+    // decimal result (80 % of 120 is 96, not 96.00000000000001).
+    double percentOfNdft(int percent) const { return ndft * percent / 100; }
+
+    // One JSON object as text, for storing with the item.
+    QString toJson() const;
+    // Unknown or broken text gives the default settings.
+    static InspectionSettings fromJson(const QString &text);
+
+    bool operator==(const InspectionSettings &other) const;
+    bool operator!=(const InspectionSettings &other) const { return !(*this == other); }
+};
+
+QString ruleSetName(RuleSet ruleSet);
+
+// The NDFT, minimum and maximum that are set, as labelled chart lines.
+QList<ChartReference> referenceLines(const InspectionSettings &settings);
+Q_DECLARE_METATYPE(InspectionSettings)

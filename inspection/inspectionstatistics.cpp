@@ -1,0 +1,96 @@
+#include "inspectionstatistics.h"
+
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+
+#include <cmath>
+
+InspectionStatistics::InspectionStatistics(const InspectionSettings &settingsInUnit)
+    : spec(settingsInUnit)
+    , ndft(settingsInUnit.ndft)
+    , ndft80(settingsInUnit.percentOfNdft(80))
+    , ndft90(settingsInUnit.percentOfNdft(90))
+    , correction(settingsInUnit.correction())
+{
+}
+
+InspectionStatistics InspectionStatistics::of(const QList<DmmData *> &readings, const QString &unit,
+                                              const InspectionSettings &settings)
+{
+    InspectionStatistics statistics(settings.convertedTo(unit));
+    for (const DmmData *reading : readings)
+        statistics.add(reading, unit);
+    return statistics;
+}
+
+void InspectionStatistics::add(const DmmData *reading, const QString &unit)
+{
+    if (reading->overRange() != 0)
+        addOverRange();
+    else
+        add(ItemData::valueIn(reading, unit));
+}
+
+void InspectionStatistics::add(double value)
+{
+    ++n;
+    const double delta = value - average;
+    average += delta / n;
+    squares += delta * (value - average);
+    if (n == 1 || value < lowest)
+        lowest = value;
+    if (n == 1 || value > highest)
+        highest = value;
+
+    const double corrected = value - correction;
+    if (ndft > 0) {
+        underNdft += corrected < ndft;
+        under80 += corrected < ndft80;
+        under90 += corrected < ndft90;
+    }
+    underMinimum += spec.hasMinimum && value < spec.minimum;
+    overMaximum += spec.hasMaximum && corrected > spec.maximum;
+
+    spotSum += value;
+    if (++spotCount == spec.spotSize) {
+        const double spotMean = spotSum / spotCount;
+        spots.append(spotMean);
+        spotMeanSum += spotMean;
+        spotsFailing += !spotPasses(spotMean);
+        spotSum = 0;
+        spotCount = 0;
+    }
+}
+
+double InspectionStatistics::standardDeviation() const
+{
+    return n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+}
+
+double InspectionStatistics::variation() const
+{
+    return average != 0 ? 100 * standardDeviation() / average : 0;
+}
+
+ReadingLimits InspectionStatistics::areaLimits() const
+{
+    ReadingLimits limits;
+    limits.hasLow = spec.hasMinimum || ndft > 0;
+    limits.low = spec.hasMinimum ? spec.minimum : ndft;
+    limits.hasHigh = spec.hasMaximum;
+    limits.high = spec.maximum;
+    return limits;
+}
+
+ReadingLimits InspectionStatistics::spotLimits() const
+{
+    ReadingLimits limits = areaLimits();
+    limits.low = limits.low * 80 / 100;
+    limits.high = limits.high * 120 / 100;
+    return limits;
+}
+
+bool InspectionStatistics::spotPasses(double spotMean) const
+{
+    return !spotLimits().isOutside(spotMean);
+}

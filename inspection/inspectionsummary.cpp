@@ -1,0 +1,70 @@
+#include "inspectionsummary.h"
+
+#include "inspectionstatistics.h"
+#include "inspectionverdict.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("InspectionSummary", text);
+}
+}
+
+QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionStatistics &s)
+{
+    const InspectionSettings &spec = s.settings();
+    const int decimals = spec.unit == QLatin1String("um") ? 1 : 2;
+    auto figure = [decimals](double value) { return QVariant(QString::number(value, 'f', decimals).toDouble()); };
+    auto optional = [&figure](bool has, double value) { return has ? figure(value) : QVariant(QString()); };
+    auto share = [&s](int part) { return QVariant(QString::number(s.percent(part), 'f', 1).toDouble()); };
+    const bool any = s.count() > 0;
+
+    QVector<QVariantList> rows{
+        {tr("Item"), itemName},
+        {tr("Project"), spec.job.project},
+        {tr("Structure"), spec.job.structure},
+        {tr("Area / location"), spec.job.area},
+        {tr("Inspector"), spec.job.inspector},
+        {tr("Gauge"), spec.job.gauge},
+        {tr("Notes"), spec.job.notes},
+        {},
+        {tr("Unit"), spec.unit},
+        {tr("Rule set"), ruleSetName(spec.ruleSet)},
+        {tr("NDFT"), optional(spec.ndft > 0, spec.ndft)},
+        {tr("Minimum"), optional(spec.hasMinimum, spec.minimum)},
+        {tr("Maximum"), optional(spec.hasMaximum, spec.maximum)}};
+    if (spec.ruleSet == RuleSet::Iso19840)
+        rows << QVariantList{tr("Roughness correction"), figure(spec.roughness)};
+    if (spec.ruleSet == RuleSet::SspcPa2)
+        rows << QVariantList{tr("Readings per spot"), spec.spotSize};
+    rows << QVariantList{} << QVariantList{tr("Statistic"), tr("Value"), tr("Per cent")}
+         << QVariantList{tr("Readings"), s.count()} << QVariantList{tr("Over range"), s.overRangeCount()}
+         << QVariantList{tr("Mean"), optional(any, s.mean())}
+         << QVariantList{tr("Standard deviation"), s.count() > 1 ? QVariant(s.standardDeviation()) : QVariant(QString())}
+         << QVariantList{tr("Coefficient of variation (%)"), s.count() > 1 ? QVariant(s.variation()) : QVariant(QString())}
+         << QVariantList{tr("Minimum"), optional(any, s.minimum())}
+         << QVariantList{tr("Maximum"), optional(any, s.maximum())}
+         << QVariantList{tr("Range"), optional(any, s.range())};
+    if (spec.ndft > 0)
+        rows << QVariantList{tr("Below NDFT"), s.belowNdft(), share(s.belowNdft())}
+             << QVariantList{tr("Below 80 % of NDFT"), s.below80(), share(s.below80())}
+             << QVariantList{tr("Below 90 % of NDFT"), s.below90(), share(s.below90())};
+    if (spec.hasMaximum)
+        rows << QVariantList{tr("Above maximum"), s.aboveMaximum(), share(s.aboveMaximum())};
+
+    const InspectionVerdict verdict = InspectionRules::judge(s, decimals);
+    rows << QVariantList{} << QVariantList{tr("Verdict"), verdict.outcomeText()}
+         << QVariantList{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
+    for (const RuleResult &rule : verdict.rules)
+        rows << QVariantList{rule.rule, rule.measured, rule.required, rule.passed ? tr("pass") : tr("fail")};
+    if (spec.ruleSet == RuleSet::SspcPa2 && !s.spotMeans().isEmpty()) {
+        rows << QVariantList{} << QVariantList{tr("Spot"), tr("Mean"), tr("Result")};
+        for (int i = 0; i < s.spotMeans().size(); ++i) {
+            const double mean = s.spotMeans().at(i);
+            rows << QVariantList{i + 1, figure(mean), s.spotPasses(mean) ? tr("pass") : tr("fail")};
+        }
+    }
+    return rows;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+class InspectionStatistics;
+
+// One rule of a rule set as judged: what it asks, the figure measured, the
+// figure required, and whether the readings meet it.
+struct RuleResult
+{
+    QString rule;
+    QString measured;
+    QString required;
+    bool passed = false;
+};
+
+// The verdict over every rule of the chosen set: PASS when all pass, FAIL
+// when any fails, none while there is nothing to judge.
+struct InspectionVerdict
+{
+    enum Outcome { None, Pass, Fail };
+
+    Outcome outcome = None;
+    QList<RuleResult> rules;
+
+    QString outcomeText() const;
+};
+
+// The four rule sets as plain functions of the running statistics, whose
+// settings must be in the statistics' unit; decimals format thicknesses.
+namespace InspectionRules {
+QList<RuleResult> limitsOnly(const InspectionStatistics &statistics, int decimals);
+QList<RuleResult> iso19840(const InspectionStatistics &statistics, int decimals);
+QList<RuleResult> imoPspc(const InspectionStatistics &statistics, int decimals);
+QList<RuleResult> sspcPa2(const InspectionStatistics &statistics, int decimals);
+
+// The rules of the statistics' rule set and their verdict; no verdict
+// without a specification or without in-range readings.
+InspectionVerdict judge(const InspectionStatistics &statistics, int decimals);
+}

@@ -1,0 +1,161 @@
+#include "app/widget.h"
+#include "charts/dmmchart.h"
+#include "device/dmmdata.h"
+#include "inspection/inspectionpage.h"
+#include "items/itemdata.h"
+#include "support/testsupport.h"
+#include "support/windowdriver.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+// The "Inspection" tab of the main window with live readings from the fake
+// gauge, and the marks a specification adds to the table and the chart.
+class TestInspectionPage : public QObject
+{
+    Q_OBJECT
+
+    QObject *gauge = nullptr;
+    WindowDriver w;
+
+    InspectionPage *page() { return w.window->findChild<InspectionPage *>(); }
+    template<typename T>
+    T *field(const char *name) { return page()->findChild<T *>(QLatin1String(name)); }
+    QString verdict() { return field<QLabel>("lblVerdict")->text(); }
+    DMMChart *chart() { return w.window->findChild<DMMChart *>("chart"); }
+    ItemData *measure1() { return w.item(w.node(1, 0)); }
+
+    void record(const QList<double> &values, const QString &unit = "um")
+    {
+        for (double value : values)
+            QVERIFY(QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, makeReading(value, unit))));
+    }
+
+    // As the user enters it on the page.
+    void enterSpecification(int ruleSet, double ndft)
+    {
+        field<QComboBox>("cbRuleSet")->setCurrentIndex(ruleSet);
+        field<QDoubleSpinBox>("spnNdft")->setValue(ndft);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        gauge = fakeGauge();
+        QVERIFY(gauge);
+    }
+
+    void init()
+    {
+        w.openConnected();
+        w.trigger("actionStart");
+    }
+
+    void cleanup() { delete w.window; }
+
+    void fourthTab()
+    {
+        auto *tabs = w.window->findChild<QTabWidget *>("tabWidget");
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(2), QString("Chart"));
+        QCOMPARE(tabs->tabText(3), QString("Inspection"));
+        QVERIFY(tabs->widget(3)->isAncestorOf(page()));
+        QVERIFY(!tabs->tabIcon(3).isNull());
+    }
+
+    void withoutSpecificationNothingChanges()
+    {
+        record({10, 2000});
+        QTRY_COMPARE(field<QTreeWidget>("twRules")->topLevelItemCount(), 0);
+        QCOMPARE(verdict(), QString("—"));
+        for (int row = 0; row < 2; ++row) {
+            for (int role : {Qt::ForegroundRole, Qt::BackgroundRole})
+                QVERIFY(!w.table()->index(row, 2).data(role).isValid());
+        }
+        QVERIFY(chart()->referenceLines().isEmpty());
+        QVERIFY(measure1()->inspection().isEmpty());
+    }
+
+    void liveVerdict_data()
+    {
+        QTest::addColumn<int>("ruleSet");
+        QTest::addColumn<QList<double>>("first");
+        QTest::addColumn<QString>("afterFirst");
+        QTest::addColumn<QList<double>>("then");
+        QTest::addColumn<QString>("afterThen");
+
+        // NDFT 120 throughout.
+        QTest::newRow("ISO 19840") << 1 << QList<double>{130, 130, 130, 130, 96} << "PASS" << QList<double>{95}
+                                   << "FAIL";
+        QTest::newRow("IMO PSPC") << 2 << QList<double>{130, 125, 121} << "PASS" << QList<double>{100} << "FAIL";
+        QTest::newRow("SSPC-PA 2") << 3 << QList<double>{96, 144, 120} << "PASS" << QList<double>{90, 90, 90}
+                                   << "FAIL";
+    }
+
+    void liveVerdict()
+    {
+        QFETCH(int, ruleSet);
+        QFETCH(QList<double>, first);
+        QFETCH(QList<double>, then);
+        QFETCH(QString, afterFirst);
+        QFETCH(QString, afterThen);
+        enterSpecification(ruleSet, 120);
+        record(first);
+        QTRY_COMPARE(verdict(), afterFirst);
+        record(then);
+        QTRY_COMPARE(verdict(), afterThen);
+        QVERIFY(field<QTreeWidget>("twRules")->topLevelItemCount() >= 2);
+        QCOMPARE(measure1()->inspection().ndft, 120.0);
+    }
+
+    void specificationMarksTableAndChart()
+    {
+        record({150, 60, 130});
+        field<QComboBox>("cbRuleSet")->setCurrentIndex(1); // ISO: below 80 % of NDFT is out of limit
+        field<QDoubleSpinBox>("spnNdft")->setValue(120);
+        QVERIFY(w.table()->index(1, 2).data(Qt::BackgroundRole).isValid());
+        QVERIFY(!w.table()->index(0, 2).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(chart()->referenceLines().size(), 1);
+        QCOMPARE(chart()->referenceLines().first().label, QString("NDFT 120.0"));
+        QTRY_COMPARE(verdict(), QString("FAIL"));
+    }
+
+    void unitChangeConverts()
+    {
+        enterSpecification(1, 254);
+        record({300, 300});
+        record({11.0}, "mil"); // 279.4 um
+        auto *ndft = field<QDoubleSpinBox>("spnNdft");
+        QCOMPARE(ndft->suffix(), QString(" mil"));
+        QCOMPARE(ndft->value(), 10.0);
+        QCOMPARE(measure1()->inspection().ndft, 254.0); // kept as entered
+        QCOMPARE(chart()->referenceLines().first().label, QString("NDFT 10.00"));
+        QTRY_COMPARE(verdict(), QString("PASS"));
+    }
+
+    void settingsStayWithTheItem()
+    {
+        enterSpecification(2, 120);
+        field<QLineEdit>("edtProject")->setText("Bridge 7");
+        QTest::keyClick(field<QLineEdit>("edtProject"), Qt::Key_End); // an edit by the user
+        QTest::keyClicks(field<QLineEdit>("edtProject"), "a");
+        QCOMPARE(measure1()->inspection().job.project, QString("Bridge 7a"));
+
+        answerNextModal([](QWidget *dialog) { typeIntoInputDialog(dialog, "Measure2"); });
+        w.trigger("actionItemNew");
+        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString());
+        QCOMPARE(field<QDoubleSpinBox>("spnNdft")->value(), 0.0);
+        QVERIFY(chart()->referenceLines().isEmpty());
+
+        w.activate(w.node(1, 0));
+        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString("Bridge 7a"));
+        QCOMPARE(field<QComboBox>("cbRuleSet")->currentIndex(), 2);
+    }
+};
+
+MERIDO_TEST_MAIN(TestInspectionPage)
+#include "tst_inspectionpage.moc"

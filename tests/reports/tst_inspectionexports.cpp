@@ -1,0 +1,152 @@
+#include "app/widget.h"
+#include "inspection/inspectionpage.h"
+#include "inspection/inspectionreport.h"
+#include "reportfixtures.h"
+#include "reports/ziparchive.h"
+#include "support/windowdriver.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <QDoubleSpinBox>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+// The inspection report and the "Summary" sheet, written through the window.
+class TestInspectionExports : public QObject
+{
+    Q_OBJECT
+
+    WindowDriver w;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    QString path(const QString &name) { return dir->filePath(name); }
+    InspectionPage *page() { return w.window->findChild<InspectionPage *>(); }
+
+    // Measure1 holds readings of 100, 101, ... um (two of them over range)
+    // and, optionally, the specification NDFT 120 um with ISO 19840.
+    void prepare(int readings, bool specification)
+    {
+        std::unique_ptr<ItemData> source(itemWithReadings(readings));
+        ItemData *measure = w.item(w.node(1, 0));
+        for (DmmData *reading : source->dataList()) {
+            DmmData *copy = makeReading(reading->valueUm(), reading->unit(), reading->basis(), reading->time());
+            copy->setOverRange(reading->textUm().contains("OL") ? 1 : 0);
+            copy->setTextUm(reading->textUm());
+            measure->appendData(copy, true);
+        }
+        if (specification) {
+            InspectionSettings settings;
+            settings.ruleSet = RuleSet::Iso19840;
+            settings.ndft = 120;
+            settings.job.project = "Harbour crane 3";
+            measure->setInspection(settings);
+        }
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+    }
+
+    QString writeReport()
+    {
+        QString message;
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("inspection.pdf")); },
+                      clickMessageBox(QMessageBox::Ok, &message)});
+        page()->findChild<QPushButton *>("btnReport")->click();
+        return message;
+    }
+
+    QByteArray member(const QString &file, const QString &name)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray data = f.readAll();
+        ZipArchive archive(data);
+        QByteArray contents;
+        archive.read(name, 1 << 24, &contents);
+        return contents;
+    }
+
+    void exportWorkbook(const QString &name)
+    {
+        answerModals({[](QWidget *dialog) {
+                          dialog->findChild<QRadioButton *>("rbTable")->click();
+                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                      },
+                      [this, name](QWidget *dialog) { chooseFile(dialog, path(name)); },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.trigger("actionExport");
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        w.openConnected();
+    }
+
+    void cleanup() { delete w.window; }
+
+    void reportReadsLikeADocument()
+    {
+        // 100 .. 1099 um against NDFT 120: the 20 readings below 120 are
+        // 2 % of all, the mean is far above, nothing below 96; PASS.
+        prepare(1000, true);
+        QCOMPARE(writeReport(), QString("The inspection report is saved."));
+        const QString file = path("inspection.pdf");
+        const int pages = pdfPageCount(file);
+        QVERIFY2(pages >= 2 && pages < 10, qPrintable(QString::number(pages)));
+
+        const QString first = pdfText(file, 1);
+        for (const QString &text : QStringList{"Harbour crane 3", "ISO 19840", "PASS", "2026-03-01 09:30:00", "2026-03-01 09:46:39",
+                                    "Fe, NFe", "Readings from 80 % to below 100 % of NDFT"})
+            QVERIFY2(first.contains(text), qPrintable(text));
+        QVERIFY(first.contains(QRegularExpression("Over range\\s+2\\b")));
+        QVERIFY(first.contains(QRegularExpression(QString("\\b1\\s*/\\s*%1\\b").arg(pages))));
+        const QString last = pdfText(file, pages);
+        QVERIFY(last.contains(QRegularExpression(QString("\\b%1\\s*/\\s*%1\\b").arg(pages))));
+        QVERIFY(last.contains("1000"));
+        // Out-of-limit readings are marked: none below 96 here.
+        QVERIFY(!pdfText(file).contains(" *"));
+    }
+
+    void reportMarksOutOfLimitValues()
+    {
+        prepare(30, true);
+        page()->findChild<QDoubleSpinBox *>("spnNdft")->setValue(130); // 80 % is 104: 100, 103 below (101, 102 over range)
+        QCOMPARE(writeReport(), QString("The inspection report is saved."));
+        const QString text = pdfText(path("inspection.pdf"));
+        QVERIFY(text.contains("FAIL"));
+        QCOMPARE(text.count(QRegularExpression("\\b\\d+ \\*")), 2);
+        QVERIFY(text.contains("OL"));
+    }
+
+    void paperFollowsTheLocale()
+    {
+        QCOMPARE(InspectionReport::pageSizeFor(QLocale(QLocale::English, QLocale::UnitedStates)), QPageSize::Letter);
+        QCOMPARE(InspectionReport::pageSizeFor(QLocale(QLocale::German, QLocale::Germany)), QPageSize::A4);
+    }
+
+    void summarySheetOnlyWithASpecification()
+    {
+        prepare(20, false);
+        exportWorkbook("plain.xlsx");
+        QVERIFY(!member(path("plain.xlsx"), "xl/workbook.xml").contains("Summary"));
+
+        w.item(w.node(1, 0))->setInspection(InspectionSettings::fromJson("{\"ndft\":120,\"ruleSet\":1}"));
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        exportWorkbook("inspected.xlsx");
+        QVERIFY(member(path("inspected.xlsx"), "xl/workbook.xml").contains("name=\"Summary\""));
+        QCOMPARE(member(path("inspected.xlsx"), "xl/worksheets/sheet1.xml"),
+                 member(path("plain.xlsx"), "xl/worksheets/sheet1.xml"));
+        const QByteArray summary = member(path("inspected.xlsx"), "xl/worksheets/sheet2.xml");
+        for (const char *text : {"Verdict", "FAIL", "Mean", "ISO 19840"})
+            QVERIFY2(summary.contains(text), text);
+    }
+};
+
+MERIDO_TEST_MAIN(TestInspectionExports)
+#include "tst_inspectionexports.moc"
