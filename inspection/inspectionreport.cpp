@@ -408,7 +408,8 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
     }
     if (!values.isEmpty()) {
         painter.setPen(QPen(curveColour, mm(0.2)));
-        painter.drawPolyline(curvePolyline(values, 0, values.size() - 1, plot, scale));
+        for (const QPolygon &piece : curvePieces(values, 0, values.size() - 1, plot, scale))
+            painter.drawPolyline(piece);
     }
     for (const ChartReference &line : lines)
         drawReferenceLine(painter, plot, scale.rowOf(zero, line.value), line);
