@@ -168,7 +168,7 @@ void Histogram::layoutBars()
     for (const HistogramBin *bin : qAsConst(bins))
         counts.append(bin->members.size());
     // Neighbouring count labels keep at least an average digit's width apart.
-    const int gap = fm.averageCharWidth();
+    const int gap = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10;
     barLayout = HistogramLayout::compute(plot, counts);
     for (double widest = 0;;) {
         const int ticks = barLayout.tickCount(plot.width());
