@@ -22,7 +22,8 @@ QRect upwardTitleRect(const QPainter &painter, int x, int y, const QString &titl
     return QRect(x, y - w, fm.height(), w);
 }
 
-void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds, int gap)
+void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds,
+                  int gap)
 {
     for (const ChartText &text : candidates) {
         if (text.text.isEmpty() || !bounds.contains(text.rect))

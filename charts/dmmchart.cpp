@@ -372,7 +372,8 @@ void DMMChart::drawAxes(QPainter &painter)
     // The time title under the labels, inside the widget.
     const int titleY = std::min(plot.bottom() + fh + (height() - 1 - plot.bottom() - fh) / 2, height() - fh);
     const QRect xTitleRect(plot.left() + plot.width() / 2 - yTitleWidth,
-                           std::max(titleY, plot.bottom() + tickLength + labelGap + fh), fm.horizontalAdvance(xTitle), fh);
+                           std::max(titleY, plot.bottom() + tickLength + labelGap + fh),
+                           fm.horizontalAdvance(xTitle), fh);
     painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
 
     // The titles always show; a label that would collide or leave the widget

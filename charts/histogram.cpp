@@ -166,17 +166,19 @@ void Histogram::layoutBars()
 {
     const QFontMetrics fm(font());
     fitMargins(fm);
-    const QSizeF plot(plotRect.width() - (plotLeft - leftMargin), plotRect.height() - (plotBottom - bottomMargin));
+    const QSizeF plot(plotRect.width() - (plotLeft - leftMargin),
+                      plotRect.height() - (plotBottom - bottomMargin));
     QVector<int> counts;
     counts.reserve(bins.size());
     for (const HistogramBin *bin : qAsConst(bins))
         counts.append(bin->members.size());
     // Neighbouring count labels keep at least an average digit's width apart.
-    const int gap = fm.averageCharWidth();
+    const int gap = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10;
     barLayout = HistogramLayout::compute(plot, counts);
     for (double widest = 0;;) {
         const int ticks = barLayout.tickCount(plot.width());
-        const double needed = fm.horizontalAdvance(QString::number(qint64(std::max(0, ticks - 1)) * barLayout.countStep)) + gap;
+        const QString lastLabel = QString::number(qint64(std::max(0, ticks - 1)) * barLayout.countStep);
+        const double needed = fm.horizontalAdvance(lastLabel) + gap;
         if (ticks < 2 || needed <= std::max(50.0, widest))
             break;
         widest = needed;
@@ -279,8 +281,8 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
         (m == lastRow ? feet : heads).append(box(texts.top, rect.y()));
         if (m != 0 && m != lastRow && rect.height() >= 3 * fh) {
             const int lx = int(rect.x() - labelWidth - blank);
-            marksBetween.append({toWidget(QRect(lx, int(rect.y() + rect.height() * 0.5 - fh / 2), labelWidth, fh)),
-                                 QStringLiteral("|")});
+            const QRect mark(lx, int(rect.y() + rect.height() * 0.5 - fh / 2), labelWidth, fh);
+            marksBetween.append({toWidget(mark), QStringLiteral("|")});
         }
     }
     labels << feet << heads << marksBetween;

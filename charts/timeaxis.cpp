@@ -60,15 +60,16 @@ TimeAxis TimeAxis::layout(const QList<ChartPoint *> &points, int first, int last
 
     if (dated && span >= hourSecs) {
         const QString format = QStringLiteral("MM-dd hh:mm");
-        const double spacing = std::max(minPixels, double(fm.horizontalAdvance(QStringLiteral("00-00 00:00")) + gap));
+        const double spacing =
+            std::max(minPixels, double(fm.horizontalAdvance(QStringLiteral("00-00 00:00")) + gap));
         const double pixels = (last - first + 1) * pixelsPerPoint;
         const qint64 step = boundaryStep(span * spacing / pixels);
         const auto begin = points.cbegin() + first;
         const auto end = points.cbegin() + last + 1;
         double lastX = -spacing;
         for (QDateTime b = firstBoundary(from, step); b.isValid() && b <= to; b = nextBoundary(b, step)) {
-            const auto at = std::lower_bound(begin, end, b,
-                                             [](const ChartPoint *p, const QDateTime &t) { return p->time < t; });
+            const auto at = std::lower_bound(
+                begin, end, b, [](const ChartPoint *p, const QDateTime &t) { return p->time < t; });
             const int offset = int(at - begin);
             const double x = offset * pixelsPerPoint;
             // A burst of readings can bring two boundaries closer than a label.

@@ -146,7 +146,8 @@ private slots:
         QList<double> values;
         for (int i = 0; i < count; ++i) {
             const double value = lowest + random.generateDouble() * (highest - lowest);
-            points << new ChartPoint(value, start.addSecs(qint64(i) * spanSecs / std::max(1, count - 1)), QVariant());
+            const QDateTime time = start.addSecs(qint64(i) * spanSecs / std::max(1, count - 1));
+            points << new ChartPoint(value, time, QVariant());
             values << value;
         }
         histogram->setDecimals(decimals);
@@ -154,7 +155,8 @@ private slots:
         chart->setDecimals(decimals);
         chart->appendPoints(points, 0);
 
-        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        const QString name =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
         auto *tabs = window->findChild<QTabWidget *>("tabWidget");
         for (QWidget *view : {static_cast<QWidget *>(histogram), static_cast<QWidget *>(chart)}) {
             tabs->setCurrentWidget(view == chart ? view : view->parentWidget());

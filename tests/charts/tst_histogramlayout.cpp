@@ -16,6 +16,7 @@ private slots:
     void layout_data();
     void layout();
     void barRectsOnA400PixelPlot();
+    void wideLabelsSpreadTheTicks();
     void classLabels_data();
     void classLabels();
 };
@@ -66,6 +67,15 @@ void TestHistogramLayout::layout()
     // The ticks stay on the plot: the last one at most at its right edge.
     if (tickCount > 0)
         QVERIFY(layout.tickX(tickCount - 1) <= plot.width());
+}
+
+// Six-digit counts: ticks at least 80 pixels apart, the smallest such step.
+void TestHistogramLayout::wideLabelsSpreadTheTicks()
+{
+    const HistogramLayout layout = HistogramLayout::compute(QSizeF(701, 400), {0, 150000, 20000}, 80);
+    QVERIFY(layout.countStep * layout.countUnit >= 80);
+    QVERIFY((layout.countStep - 1) * layout.countUnit < 80);
+    QCOMPARE(layout.countStep, 17143);
 }
 
 void TestHistogramLayout::barRectsOnA400PixelPlot()
