@@ -102,18 +102,18 @@ QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const
 }
 
 QVector<QPolygon> curvePieces(const QVector<double> &values, int first, int last, const QRect &plot,
-                              const ChartScale &scale)
+                              const ChartScale &scale, bool allFinite)
 {
     last = lastOnView(values, last);
     const bool envelope = plot.width() > 0 && last - first + 1 > 2 * plot.width();
     QVector<QPolygon> pieces;
     const double *value = values.constData();
     for (int i = first; i <= last;) {
-        if (!std::isfinite(value[i])) {
+        if (!allFinite && !std::isfinite(value[i])) {
             ++i;
             continue;
         }
-        int end = i;
+        int end = allFinite ? last : i;
         while (end < last && std::isfinite(value[end + 1]))
             ++end;
         pieces.append(envelope ? envelopeFrom(values, i, end, first, plot, scale)

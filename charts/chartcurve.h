@@ -24,6 +24,7 @@ QPolygon curveEnvelope(const QVector<double> &values, int first, int last, const
 // first..last, so that a value that is not finite (an over-range reading)
 // leaves a gap. Each run is the envelope once there are more than two points
 // per pixel column on view, every vertex otherwise. A run of one point is a
-// polyline of one vertex, which the chart draws as a dot.
+// polyline of one vertex, which the chart draws as a dot. A caller that knows
+// every value to be finite says so, and the values are not searched for gaps.
 QVector<QPolygon> curvePieces(const QVector<double> &values, int first, int last, const QRect &plot,
-                              const ChartScale &scale);
+                              const ChartScale &scale, bool allFinite = false);

@@ -33,8 +33,10 @@ void ChartLine::track(double value)
 {
     values.append(value);
     // A value that is not finite is a gap in the curve, not part of its range.
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
+        ++gaps;
         return;
+    }
     if (value > highest)
         highest = value;
     if (value <= lowest)
@@ -48,6 +50,7 @@ void ChartLine::clear()
     values.clear();
     lowest = 0;
     highest = 0;
+    gaps = 0;
 }
 
 void ChartLine::computeRange(int first, int last)

@@ -38,10 +38,13 @@ public:
     QColor color;
     double minValue = 0; // never above 0
     double maxValue = 0; // never below 0
+    // Values that are not finite, each a gap in the curve.
+    int gapCount() const { return gaps; }
 
 private:
     void track(double value);
 
     double lowest = 0; // the range of all values, kept up to date by append()
     double highest = 0;
+    int gaps = 0;
 };

@@ -428,7 +428,9 @@ void DMMChart::drawLine(QPainter &painter, const ChartLine &line)
         return;
     painter.setPen(line.color);
     painter.setBrush(line.color);
-    for (const QPolygon &piece : curvePieces(line.values, firstIndex, lastIndex, plotRect, scale)) {
+    const QVector<QPolygon> pieces =
+        curvePieces(line.values, firstIndex, lastIndex, plotRect, scale, line.gapCount() == 0);
+    for (const QPolygon &piece : pieces) {
         // A point with no neighbour on the curve would draw nothing.
         if (piece.size() == 1)
             painter.drawEllipse(piece.first(), dotRadius, dotRadius);

@@ -10,7 +10,7 @@ bool HistogramBin::accepts(double value) const
         return false;
     if (range->low < value && value <= range->high)
         return true;
-    return std::isinf(value) && (value < 0 ? takesMinusInfinity : takesPlusInfinity);
+    return (value < 0 ? takesMinusInfinity : takesPlusInfinity) && std::isinf(value);
 }
 
 void HistogramBin::count(double value)

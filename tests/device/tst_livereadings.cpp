@@ -48,15 +48,6 @@ class TestLiveReadings : public QObject
         return labels;
     }
     void send(DmmData *reading) { QVERIFY(QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, reading))); }
-    // A reading the gauge shows as "OL" (1) or "-OL" (-1), with both values 0.
-    static DmmData *overRangeReading(int overRange)
-    {
-        DmmData *reading = makeReading(0);
-        reading->setOverRange(overRange);
-        reading->setTextUm(overRange > 0 ? "    OL" : "   -OL");
-        reading->setTextMil(reading->textUm());
-        return reading;
-    }
     void newItem(const QString &name)
     {
         answerNextModal([name](QWidget *dialog) { typeIntoInputDialog(dialog, name); });
@@ -308,9 +299,9 @@ private slots:
     {
         w.trigger("actionStart");
         send(makeReading(100));
-        send(overRangeReading(1));
+        send(makeOverRangeReading(1));
         send(makeReading(300));
-        send(overRangeReading(-1));
+        send(makeOverRangeReading(-1));
         QCOMPARE(w.label("lcdValue"), QString("   -OL"));
         QCOMPARE(w.label("lcdNum"), QString("Num:4"));
         QCOMPARE(w.label("lcdAvg"), QString("Avg:200.0"));

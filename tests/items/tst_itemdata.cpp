@@ -43,16 +43,6 @@ class TestItemData : public QObject
         return {QString::number(count), format(inRange ? sum / inRange : 0.0), format(minimum), format(maximum)};
     }
 
-    // A reading the gauge showed as "OL" (1) or "-OL" (-1): both values 0.
-    static DmmData *overRangeReading(int overRange)
-    {
-        DmmData *reading = makeReading(0);
-        reading->setOverRange(overRange);
-        reading->setTextUm(overRange > 0 ? "    OL" : "   -OL");
-        reading->setTextMil(reading->textUm());
-        return reading;
-    }
-
 private slots:
     void statistics_data()
     {
@@ -113,7 +103,7 @@ private slots:
         item.setUnit(unit);
         for (const QString &reading : readings) {
             if (reading.endsWith("OL"))
-                item.appendData(overRangeReading(reading.startsWith('-') ? -1 : 1), true);
+                item.appendData(makeOverRangeReading(reading.startsWith('-') ? -1 : 1), true);
             else
                 item.appendData(makeReading(reading.toDouble()), true);
         }
@@ -156,7 +146,7 @@ private slots:
             if (i == 1500)
                 item.setUnit("mil");
             const quint32 roll = random.bounded(50u);
-            item.appendData(roll < 2 ? overRangeReading(roll == 0 ? -1 : 1)
+            item.appendData(roll < 2 ? makeOverRangeReading(roll == 0 ? -1 : 1)
                                      : makeReading(random.generateDouble() * 1400 - 60),
                             true);
             if (i % 97 == 0 || i == 2999)

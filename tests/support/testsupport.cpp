@@ -92,3 +92,12 @@ DmmData *makeReading(double um, const QString &unit, const QString &basis, const
     data->setBasis(basis);
     return data;
 }
+
+DmmData *makeOverRangeReading(int overRange)
+{
+    DmmData *reading = makeReading(0);
+    reading->setOverRange(overRange);
+    reading->setTextUm(overRange > 0 ? QStringLiteral("    OL") : QStringLiteral("   -OL"));
+    reading->setTextMil(reading->textUm());
+    return reading;
+}

@@ -31,6 +31,10 @@ DmmData *makeReading(double um, const QString &unit = QStringLiteral("um"),
                      const QString &basis = QStringLiteral("Fe"),
                      const QDateTime &time = QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
 
+// A reading the gauge shows as "OL" (overRange 1) or "-OL" (-1): both values
+// 0 and the six-character text in both units; the caller owns it.
+DmmData *makeOverRangeReading(int overRange);
+
 // The folder of the test executable; a fresh file there for the window's settings.
 QString testBinDir();
 
