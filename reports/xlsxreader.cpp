@@ -85,8 +85,12 @@ bool parseReference(const QByteArray &reference, int *row, int *column)
     *column = col - 1;
     return true;
 }
+}
 
-QDateTime fromSerial(double serial, bool date1904)
+// A serial date-time as local time. The local offset is looked up once per
+// hour of the sheet's times: a look-up asks the system's time-zone data and
+// costs more than the rest of a cell, and a sheet's times run in order.
+QDateTime XlsxReader::fromSerial(double serial)
 {
     // Day 60 is the 29th of February 1900, which never was: the days before
     // it are counted from one day later.
@@ -97,8 +101,14 @@ QDateTime fromSerial(double serial, bool date1904)
         ++days;
         ms -= 86400000;
     }
-    return QDateTime(epoch.addDays(days), QTime(0, 0).addMSecs(int(ms)));
-}
+    const QDate date = epoch.addDays(days);
+    const QTime time = QTime(0, 0).addMSecs(int(ms));
+    const qint64 hour = date.toJulianDay() * 24 + time.hour();
+    if (hour != offsetHour) {
+        offsetHour = hour;
+        localOffset = QDateTime(date, QTime(time.hour(), 0)).offsetFromUtc();
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, localOffset);
 }
 
 bool XlsxReader::fail(const QString &message)
@@ -128,6 +138,7 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
     sharedStrings.clear();
     dateStyles.clear();
     texts.clear();
+    offsetHour = -1;
     date1904 = false;
 
     const ZipArchive zip(data);
@@ -336,7 +347,7 @@ bool XlsxReader::readCell(XmlScanner &xml, int *row, int *column, SheetGrid *gri
             return fail(QStringLiteral("sheet: bad number \"%1\"").arg(QString::fromUtf8(text)));
         const bool isDate = style >= 0 && style < dateStyles.size() && dateStyles.at(style);
         if (isDate && number >= 0 && number < lastSerial)
-            value = fromSerial(number, date1904);
+            value = fromSerial(number);
         else
             value = number;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
+class QDateTime;
 class SheetGrid;
 class XmlScanner;
 class ZipArchive;
@@ -21,7 +22,7 @@ public:
     static constexpr qint64 maxPartSize = 128 * 1024 * 1024;
     // The worksheet is read as it is inflated, up to this many bytes: far
     // more than a full sheet of the export's five columns takes.
-    static constexpr qint64 maxSheetSize = qint64(1536) * 1024 * 1024;
+    static constexpr qint64 maxSheetSize = qint64(768) * 1024 * 1024;
 
     // Fills grid; returns false with errorString() set when the data is no
     // readable workbook.
@@ -46,6 +47,7 @@ private:
     bool readCell(XmlScanner &xml, int *row, int *column, SheetGrid *grid);
     QByteArray readText(XmlScanner &xml);
     QString shared(const QByteArray &utf8);
+    QDateTime fromSerial(double serial);
     bool xmlFailed(const XmlScanner &xml, const QString &part);
 
     QString error;
@@ -55,4 +57,6 @@ private:
     // Short texts repeat down a column (units, bases, values): one copy of
     // each keeps a large sheet small.
     QHash<QByteArray, QString> texts;
+    qint64 offsetHour = -1;
+    int localOffset = 0;
 };

@@ -2,6 +2,8 @@
 // written by the workbook export, read back into an item. Each measurement
 // runs in a process of its own, so that its peak memory is its own:
 //   xlsx_import_1m_ms       reading the file into the item's readings
+//   xlsx_import_1m_cpu_ms   the processor time of that, which a busy
+//                           machine stretches less than the time it takes
 //   xlsx_import_1m_peak_mb  the most memory the import held at once
 //   readings_1m_mb          the memory the readings themselves hold
 //   xlsx_import_1m_peak_ratio  the two against each other
@@ -19,6 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 namespace {
 const int fullSheet = 1048575;
@@ -51,10 +55,19 @@ void writeWorkbook(const QString &file)
         qFatal("export: %s", qPrintable(writer.errorString()));
 }
 
-// Child: the import, printing "ms peak_mb".
+double cpuMs()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Child: the import, printing "ms peak_mb cpu_ms".
 int import(const QString &file)
 {
     const double baseline = statusMb("VmRSS:");
+    const double cpuBefore = cpuMs();
     QElapsedTimer timer;
     timer.start();
     WorkbookReader reader(ReadingRow::cellCount);
@@ -67,7 +80,7 @@ int import(const QString &file)
     const double ms = timer.nsecsElapsed() / 1e6;
     if (item.dataList().size() != fullSheet)
         qFatal("import: %d readings", int(item.dataList().size()));
-    printf("%f %f\n", ms, statusMb("VmHWM:") - baseline);
+    printf("%f %f %f\n", ms, statusMb("VmHWM:") - baseline, cpuMs() - cpuBefore);
     return 0;
 }
 
@@ -110,13 +123,16 @@ int main(int argc, char *argv[])
     writeWorkbook(file);
     QVector<double> times;
     QVector<double> peaks;
+    QVector<double> cpu;
     for (int i = 0; i < 3; ++i) {
         const QList<double> figures = child({QStringLiteral("--import"), file});
         times << figures.value(0);
         peaks << figures.value(1);
+        cpu << figures.value(2);
     }
     const double held = child({QStringLiteral("--readings")}).value(0);
     printFigure("xlsx_import_1m_ms", median(times), "ms", 0);
+    printFigure("xlsx_import_1m_cpu_ms", median(cpu), "ms", 0);
     printFigure("xlsx_import_1m_peak_mb", median(peaks), "MB", 0);
     printFigure("readings_1m_mb", held, "MB", 0);
     printFigure("xlsx_import_1m_peak_ratio", median(peaks) / held, "x", 2);

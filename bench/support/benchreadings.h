@@ -5,7 +5,7 @@
 // The i-th reading of a steady series around 120 um, one a second.
 inline DmmData *benchReading(int i)
 {
-    const double um = 100 + (i * 7919 % 400) / 10.0;
+    const double um = 100 + (qint64(i) * 7919 % 400) / 10.0;
     auto *data = new DmmData;
     data->setTime(QDateTime(QDate(2026, 1, 1), QTime(8, 0)).addSecs(i));
     data->setValueUm(um);

@@ -116,23 +116,28 @@ private slots:
         QCOMPARE(element("SceneFileName"), QString("first.jpg"));
     }
 
-#ifdef Q_OS_UNIX
-    // A FIFO in the file's place would make open() wait for ever.
-    void fifoIsNeitherReadNorWritten()
+    void notAFileWarns_data()
     {
-        QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
-        Widget window;
-        window.show();
-        QString text;
-        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
-        window.close();
-        QCOMPARE(text, QString("Can not open file."));
-    }
-#endif
+        QTest::addColumn<bool>("fifo");
 
-    void unwritableFileWarns()
+        QTest::newRow("a folder") << false;
+#ifdef Q_OS_UNIX
+        // Opening a FIFO would wait for ever, at start and at close.
+        QTest::newRow("a FIFO") << true;
+#endif
+    }
+
+    // Something else in the file's place is neither read nor written.
+    void notAFileWarns()
     {
-        QVERIFY(QDir().mkpath(path())); // a folder in the file's place
+        QFETCH(bool, fifo);
+
+#ifdef Q_OS_UNIX
+        if (fifo)
+            QCOMPARE(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+#endif
+        if (!fifo)
+            QVERIFY(QDir().mkpath(path()));
         Widget window;
         window.show();
         QString text;

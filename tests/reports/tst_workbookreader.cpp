@@ -84,6 +84,7 @@ private slots:
         QTest::newRow("cell beyond the sheet's limits") << fixture("bad-reference.xlsx");
         QTest::newRow("document type with entities") << fixture("doctype.xlsx");
         QTest::newRow("sheet inflating to 200 MB") << fixture("zip-bomb.xlsx");
+        QTest::newRow("one row more than a sheet holds") << fixture("too-many-rows.xlsx");
         QTest::newRow("missing file") << fixture("no-such-file.xlsx");
         QTest::newRow("folder") << fixture(QString());
         const QStringList findings = QDir(fixture(QString())).entryList({"fuzz-*"}, QDir::Files);

@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -176,11 +178,23 @@ private slots:
     {
         start({"--rate", "0", "--memory", "5000", "--hangup-after", "1000"});
         w.tree()->setCurrentIndex(w.node(0));
-        // The dialog closes itself 5 s after the last progress report.
+        // The dialog closes itself 5 s after the last progress report, and
+        // a warning says how much arrived.
+        QString warning;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&warning] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
         w.trigger("actionItemDownload");
         // Closed: Connect follows the port, which went with the hang-up.
         QCOMPARE(states().mid(1), QString("000"));
         QVERIFY(storeData()->dataList().size() <= 1000);
+        QCOMPARE(warning, QString("Download incomplete: %1 of 5000 readings received")
+                              .arg(storeData()->dataList().size()));
         QCOMPARE(receivedReadings(storeData()),
                  sentReadings(emulator->intactLines()).mid(0, storeData()->dataList().size()));
     }
