@@ -83,7 +83,6 @@ double liveReadingUs(Widget &window, int held)
     action(window, "actionStop")->trigger();
     return median(samples);
 }
-}
 
 // A window keeping its session store in `folder`, or nothing when it is
 // empty, connected and warmed up.
