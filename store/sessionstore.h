@@ -46,9 +46,9 @@ public:
     };
 
     // The schema version this build writes.
-    static const int schemaVersion = 1;
+    static constexpr int schemaVersion = 1;
     // Longest time a change waits in memory before it is written.
-    static const int writeIntervalMs = 200;
+    static constexpr int writeIntervalMs = 200;
 
     explicit SessionStore(QObject *parent = nullptr);
     ~SessionStore() override; // writes what is still queued

@@ -143,7 +143,6 @@ private slots:
                 QCOMPARE(r->time(), f.time);
         }
         qDeleteAll(read);
-        Q_UNUSED(measure)
     }
 
     // What is found in the folder at start, and what the store makes of it.
