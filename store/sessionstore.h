@@ -117,6 +117,8 @@ private:
     bool writeQueued();
     struct WriteState;
     bool write(const Change &change, WriteState &state, QString *error);
+    bool isReadingRun(int first, const WriteState &state) const;
+    bool writeReadings(int first, WriteState &state, QString *error);
     void failWrite(const QString &reason);
     void switchOff(const QString &message);
     void retry();
