@@ -16,6 +16,9 @@
 
 namespace {
 const int retryIntervalMs = 3000;
+// Readings go into the table this many rows to a statement: the statement
+// costs about as much as its rows.
+const int rowsPerInsert = 50;
 // SQLite's result codes for a file that is not a database or is damaged.
 const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
@@ -58,6 +61,30 @@ bool exec(QSqlQuery &query, QString *error)
         return true;
     *error = query.lastError().text();
     return false;
+}
+
+QString insertReadings(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO readings (item_id, seq, time_ms, value_um, value_mil, text_um,"
+                                 " text_mil, over_range, unit, basis) VALUES ");
+    for (int row = 0; row < rows; ++row)
+        sql += row ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+// Binds the ten values of one row, starting at placeholder `first`.
+void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const StoredReading &r)
+{
+    query.bindValue(first, item);
+    query.bindValue(first + 1, seq);
+    query.bindValue(first + 2, r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong));
+    query.bindValue(first + 3, r.valueUm);
+    query.bindValue(first + 4, r.valueMil);
+    query.bindValue(first + 5, r.textUm);
+    query.bindValue(first + 6, r.textMil);
+    query.bindValue(first + 7, r.overRange);
+    query.bindValue(first + 8, r.unit);
+    query.bindValue(first + 9, r.basis);
 }
 
 bool exec(QSqlQuery &query, const QString &statement, QString *error)
@@ -387,6 +414,7 @@ struct SessionStore::WriteState
     qint64 nextId;
     qint64 nextSeq;
     QSqlQuery appendReading;
+    QSqlQuery appendReadings; // rowsPerInsert rows
 };
 
 // One transaction for everything queued. The ids and order numbers it hands
@@ -395,16 +423,22 @@ struct SessionStore::WriteState
 bool SessionStore::writeQueued()
 {
     QSqlDatabase db = database(m_connection);
-    WriteState state{m_databaseIds, m_nextDatabaseId, m_nextSeq, QSqlQuery(db)};
-    state.appendReading.prepare(QStringLiteral(
-        "INSERT INTO readings (item_id, seq, time_ms, value_um, value_mil, text_um, text_mil, over_range,"
-        " unit, basis) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    WriteState state{m_databaseIds, m_nextDatabaseId, m_nextSeq, QSqlQuery(db), QSqlQuery(db)};
+    state.appendReading.prepare(insertReadings(1));
+    state.appendReadings.prepare(insertReadings(rowsPerInsert));
     QString error;
     bool ok = db.transaction();
     if (!ok)
         error = db.lastError().text();
-    for (int i = 0; ok && i < m_queue.size(); ++i)
-        ok = write(m_queue.at(i), state, &error);
+    for (int i = 0; ok && i < m_queue.size();) {
+        if (isReadingRun(i, state)) {
+            ok = writeReadings(i, state, &error);
+            i += rowsPerInsert;
+        } else {
+            ok = write(m_queue.at(i), state, &error);
+            ++i;
+        }
+    }
     if (ok) {
         QSqlQuery seq(db);
         seq.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'next_seq'"));
@@ -434,19 +468,8 @@ bool SessionStore::write(const Change &change, WriteState &state, QString *error
         return true;
     const qint64 id = state.ids.value(change.item);
     if (change.kind == Change::Append) {
-        const StoredReading &r = change.reading;
-        QSqlQuery &query = state.appendReading;
-        query.bindValue(0, id);
-        query.bindValue(1, state.nextSeq++);
-        query.bindValue(2, r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong));
-        query.bindValue(3, r.valueUm);
-        query.bindValue(4, r.valueMil);
-        query.bindValue(5, r.textUm);
-        query.bindValue(6, r.textMil);
-        query.bindValue(7, r.overRange);
-        query.bindValue(8, r.unit);
-        query.bindValue(9, r.basis);
-        return exec(query, error);
+        bindReading(state.appendReading, 0, id, state.nextSeq++, change.reading);
+        return exec(state.appendReading, error);
     }
 
     QSqlQuery query(database(m_connection));
@@ -481,6 +504,29 @@ bool SessionStore::write(const Change &change, WriteState &state, QString *error
         break;
     }
     return exec(query, error);
+}
+
+// Whether the changes from `first` on start with a full statement's worth
+// of readings of items that are in the store.
+bool SessionStore::isReadingRun(int first, const WriteState &state) const
+{
+    if (first + rowsPerInsert > m_queue.size())
+        return false;
+    for (int i = first; i < first + rowsPerInsert; ++i) {
+        const Change &change = m_queue.at(i);
+        if (change.kind != Change::Append || !state.ids.contains(change.item))
+            return false;
+    }
+    return true;
+}
+
+bool SessionStore::writeReadings(int first, WriteState &state, QString *error)
+{
+    for (int row = 0; row < rowsPerInsert; ++row) {
+        const Change &change = m_queue.at(first + row);
+        bindReading(state.appendReadings, row * 10, state.ids.value(change.item), state.nextSeq++, change.reading);
+    }
+    return exec(state.appendReadings, error);
 }
 
 void SessionStore::failWrite(const QString &reason)

@@ -46,9 +46,9 @@ public:
     };
 
     // The schema version this build writes.
-    static const int schemaVersion = 1;
+    static constexpr int schemaVersion = 1;
     // Longest time a change waits in memory before it is written.
-    static const int writeIntervalMs = 200;
+    static constexpr int writeIntervalMs = 200;
 
     explicit SessionStore(QObject *parent = nullptr);
     ~SessionStore() override; // writes what is still queued
@@ -117,6 +117,8 @@ private:
     bool writeQueued();
     struct WriteState;
     bool write(const Change &change, WriteState &state, QString *error);
+    bool isReadingRun(int first, const WriteState &state) const;
+    bool writeReadings(int first, WriteState &state, QString *error);
     void failWrite(const QString &reason);
     void switchOff(const QString &message);
     void retry();

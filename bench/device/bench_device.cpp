@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <memory>
+
 namespace {
 const int tableTab = 0;
 const int chartTab = 2;
@@ -42,14 +44,6 @@ double downloadMs(Widget &window, int readings, int tab)
     if (rows != readings)
         qFatal("downloaded %d readings of %d", rows, readings);
     return ms;
-}
-
-// The table figures feed the ratio of the store's cost, so they take the
-// median of three runs against the noise of a shared machine.
-double medianDownloadMs(Widget &window, int readings)
-{
-    return median({downloadMs(window, readings, tableTab), downloadMs(window, readings, tableTab),
-                   downloadMs(window, readings, tableTab)});
 }
 
 void connectAndWarmUp(Widget &window)
@@ -89,6 +83,16 @@ double liveReadingUs(Widget &window, int held)
     action(window, "actionStop")->trigger();
     return median(samples);
 }
+
+// A window keeping its session store in `folder`, or nothing when it is
+// empty, connected and warmed up.
+std::unique_ptr<Widget> openWindow(const QString &folder)
+{
+    SessionStore::setFolderProvider([folder] { return folder; });
+    auto window = std::make_unique<Widget>();
+    connectAndWarmUp(*window);
+    return window;
+}
 }
 
 int main(int argc, char *argv[])
@@ -96,33 +100,34 @@ int main(int argc, char *argv[])
     // A gauge that sends no live readings of its own during the measurement.
     qputenv("MERIDO_SIM_INTERVAL_MS", "100000000");
     QApplication app(argc, argv);
-    double table100k = 0;
+    QTemporaryDir data;
+    // The downloads without and with the session store take turns, so that
+    // the load of a shared machine weighs on both alike.
+    QVector<double> table100k, store100k;
     {
-        // The window alone, keeping nothing between runs.
-        SessionStore::setFolderProvider([] { return QString(); });
-        Widget window;
-        connectAndWarmUp(window);
-        const double table10k = downloadMs(window, 10000, tableTab);
-        table100k = medianDownloadMs(window, 100000);
-        const double chart10k = downloadMs(window, 10000, chartTab);
-        const double chart100k = downloadMs(window, 100000, chartTab);
+        std::unique_ptr<Widget> window = openWindow(QString());
+        const double table10k = downloadMs(*window, 10000, tableTab);
+        table100k << downloadMs(*window, 100000, tableTab);
+        const double chart10k = downloadMs(*window, 10000, chartTab);
+        const double chart100k = downloadMs(*window, 100000, chartTab);
         printFigure("download_10k_table_ms", table10k, "ms");
-        printFigure("download_100k_table_ms", table100k, "ms");
+        printFigure("download_100k_table_ms", table100k.first(), "ms");
         printFigure("download_10k_chart_ms", chart10k, "ms");
         printFigure("download_100k_chart_ms", chart100k, "ms");
-        printFigure("download_per_reading_ratio_100k_10k_table", (table100k / 1e5) / (table10k / 1e4), "x", 2);
+        printFigure("download_per_reading_ratio_100k_10k_table", (table100k.first() / 1e5) / (table10k / 1e4), "x", 2);
         printFigure("download_per_reading_ratio_100k_10k_chart", (chart100k / 1e5) / (chart10k / 1e4), "x", 2);
     }
     {
-        // The same with the session store, in a folder of its own.
-        QTemporaryDir data;
-        SessionStore::setFolderProvider([&data] { return data.path(); });
-        Widget window;
-        connectAndWarmUp(window);
-        const double store100k = medianDownloadMs(window, 100000);
-        printFigure("download_100k_store_ms", store100k, "ms");
-        printFigure("download_100k_store_vs_table_ratio", store100k / table100k, "x", 2);
-        printFigure("live_reading_us_at_100k", liveReadingUs(window, 100000), "us");
+        std::unique_ptr<Widget> window = openWindow(data.path());
+        store100k << downloadMs(*window, 100000, tableTab);
+        printFigure("live_reading_us_at_100k", liveReadingUs(*window, 100000), "us");
     }
+    for (int round = 0; round < 2; ++round) {
+        table100k << downloadMs(*openWindow(QString()), 100000, tableTab);
+        store100k << downloadMs(*openWindow(data.path()), 100000, tableTab);
+    }
+    printFigure("download_100k_store_ms", median(store100k), "ms");
+    printFigure("download_100k_table_median_of_3_ms", median(table100k), "ms");
+    printFigure("download_100k_store_vs_table_ratio", median(store100k) / median(table100k), "x", 2);
     return 0;
 }

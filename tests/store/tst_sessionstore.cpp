@@ -97,7 +97,9 @@ private slots:
             measure = store->createItem("Measure1", 1);
             deleted = store->createItem("Measure2", 1);
             renamed = store->createItem("Import1", 2);
-            for (const Fields &f : written) {
+            // Enough of them for statements of many rows and of one.
+            for (int i = 0; i < 30 * written.size(); ++i) {
+                const Fields &f = written.at(i % written.size());
                 DmmData data;
                 data.setValueUm(f.um);
                 data.setValueMil(f.mil);
@@ -127,10 +129,10 @@ private slots:
         QVERIFY(store->loadReadings(items.at(1).id).isEmpty());
 
         const QList<DmmData *> read = store->loadReadings(items.at(0).id);
-        QCOMPARE(read.size(), written.size());
+        QCOMPARE(read.size(), 30 * written.size());
         for (int i = 0; i < read.size(); ++i) {
             const DmmData *r = read.at(i);
-            const Fields &f = written.at(i);
+            const Fields &f = written.at(i % written.size());
             QCOMPARE(r->valueUm(), f.um);
             QCOMPARE(r->valueMil(), f.mil);
             QCOMPARE(r->textUm(), f.textUm);
@@ -143,7 +145,6 @@ private slots:
                 QCOMPARE(r->time(), f.time);
         }
         qDeleteAll(read);
-        Q_UNUSED(measure)
     }
 
     // What is found in the folder at start, and what the store makes of it.
