@@ -69,13 +69,11 @@ void InspectionPage::addStatisticsRow(const QString &caption)
     auto *layout = static_cast<QGridLayout *>(ui->grpStatistics->layout());
     // Two columns of caption and value pairs.
     const int index = statisticsValues.size();
-    const int half = 6;
-    const int row = index % half;
-    const int column = 2 * (index / half);
+    const int rows = 6;
     auto *value = new QLabel(ui->grpStatistics);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(new QLabel(caption, ui->grpStatistics), row, column);
-    layout->addWidget(value, row, column + 1);
+    layout->addWidget(new QLabel(caption, ui->grpStatistics), index % rows, 2 * (index / rows));
+    layout->addWidget(value, index % rows, 2 * (index / rows) + 1);
     statisticsValues << value;
 }
 

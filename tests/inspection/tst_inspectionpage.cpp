@@ -65,6 +65,8 @@ private slots:
         QCOMPARE(tabs->tabText(3), QString("Inspection"));
         QVERIFY(tabs->widget(3)->isAncestorOf(page()));
         QVERIFY(!tabs->tabIcon(3).isNull());
+        // The page scrolls rather than widen the window beyond its start size.
+        QVERIFY(page()->minimumSizeHint().width() < 760);
     }
 
     void withoutSpecificationNothingChanges()
