@@ -137,6 +137,12 @@ private slots:
         QCOMPARE(measure1()->inspection().ndft, 254.0); // kept as entered
         QCOMPARE(chart()->referenceLines().first().label, QString("NDFT 10.00"));
         QTRY_COMPARE(verdict(), QString("PASS"));
+
+        // A blast profile chosen now is kept exactly in mils, not as shown.
+        emit field<QComboBox>("cbRoughness")->activated(2);
+        QCOMPARE(measure1()->inspection().unit, QString("mil"));
+        QCOMPARE(measure1()->inspection().roughness, 25 / 25.4);
+        QCOMPARE(field<QDoubleSpinBox>("spnRoughness")->value(), 0.98);
     }
 
     void settingsStayWithTheItem()
