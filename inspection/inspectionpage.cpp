@@ -5,6 +5,7 @@
 #include "inspectionverdict.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 
 namespace {
 // The blast-profile roughness corrections of ISO 19840, in micrometres.
@@ -69,20 +70,18 @@ void InspectionPage::addStatisticsRow(const QString &caption)
     auto *layout = static_cast<QGridLayout *>(ui->grpStatistics->layout());
     // Two columns of caption and value pairs.
     const int index = statisticsValues.size();
-    const int half = 6;
-    const int row = index % half;
-    const int column = 2 * (index / half);
+    const int rows = 6;
     auto *value = new QLabel(ui->grpStatistics);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(new QLabel(caption, ui->grpStatistics), row, column);
-    layout->addWidget(value, row, column + 1);
+    layout->addWidget(new QLabel(caption, ui->grpStatistics), index % rows, 2 * (index / rows));
+    layout->addWidget(value, index % rows, 2 * (index / rows) + 1);
     statisticsValues << value;
 }
 
 void InspectionPage::setSettings(const InspectionSettings &settings)
 {
     shown = settings;
-    showing = true;
+    const QScopedValueRollback<bool> filling(showing, true);
     ui->edtProject->setText(settings.job.project);
     ui->edtStructure->setText(settings.job.structure);
     ui->edtArea->setText(settings.job.area);
@@ -91,7 +90,6 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
     if (ui->edtNotes->toPlainText() != settings.job.notes)
         ui->edtNotes->setPlainText(settings.job.notes);
     showSpecification();
-    showing = false;
 }
 
 // The specification fields, in the settings' unit.
@@ -126,11 +124,18 @@ void InspectionPage::showSpecification()
     ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
 }
 
+// A profile's value is taken exactly, not as the spin box rounds it.
 void InspectionPage::roughnessChosen(int index)
 {
-    if (index < otherProfile)
-        ui->spnRoughness->setValue(profileIn(index, shown.unit));
     ui->spnRoughness->setEnabled(index == otherProfile);
+    if (index == otherProfile || shown.roughness == profileIn(index, shown.unit))
+        return;
+    shown.roughness = profileIn(index, shown.unit);
+    {
+        const QScopedValueRollback<bool> filling(showing, true);
+        showSpecification();
+    }
+    emit settingsEdited(shown);
 }
 
 // Takes over the field the user changed only: the others keep their exact
@@ -162,9 +167,10 @@ void InspectionPage::edited()
     if (settings == shown)
         return;
     shown = settings;
-    showing = true;
-    showSpecification();
-    showing = false;
+    {
+        const QScopedValueRollback<bool> filling(showing, true);
+        showSpecification();
+    }
     emit settingsEdited(shown);
 }
 

@@ -142,7 +142,7 @@ int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
 // specification they are judged against.
 int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 {
-    const InspectionSettings &spec = statistics.settings();
+    const InspectionSettings &target = statistics.settings();
     QStringList bases;
     QDateTime first, last;
     for (const DmmData *reading : readings) {
@@ -155,29 +155,29 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
             bases << reading->basis();
     }
     const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    QString notes = spec.job.notes;
+    QString notes = target.job.notes;
     notes.replace(QLatin1Char('\n'), QStringLiteral(" / "));
 
-    const QList<QPair<QString, QString>> left{{tr("Project"), orDash(spec.job.project)},
-                                              {tr("Structure"), orDash(spec.job.structure)},
-                                              {tr("Area / location"), orDash(spec.job.area)},
-                                              {tr("Inspector"), orDash(spec.job.inspector)},
-                                              {tr("Gauge"), orDash(spec.job.gauge)},
+    const QList<QPair<QString, QString>> left{{tr("Project"), orDash(target.job.project)},
+                                              {tr("Structure"), orDash(target.job.structure)},
+                                              {tr("Area / location"), orDash(target.job.area)},
+                                              {tr("Inspector"), orDash(target.job.inspector)},
+                                              {tr("Gauge"), orDash(target.job.gauge)},
                                               {tr("Notes"), orDash(notes)},
                                               {tr("First reading"), orDash(first.toString(timeFormat))},
                                               {tr("Last reading"), orDash(last.toString(timeFormat))}};
     auto limit = [this](bool has, double value) { return has ? thickness(value) : QStringLiteral("—"); };
     QString extra = QStringLiteral("—");
-    if (spec.ruleSet == RuleSet::Iso19840)
-        extra = tr("roughness correction %1").arg(thickness(spec.roughness));
-    else if (spec.ruleSet == RuleSet::SspcPa2)
-        extra = tr("%1 readings per spot").arg(spec.spotSize);
+    if (target.ruleSet == RuleSet::Iso19840)
+        extra = tr("roughness correction %1").arg(thickness(target.roughness));
+    else if (target.ruleSet == RuleSet::SspcPa2)
+        extra = tr("%1 readings per spot").arg(target.spotSize);
     const QList<QPair<QString, QString>> right{{tr("Basis"), orDash(bases.join(QStringLiteral(", ")))},
                                                {tr("Unit"), unit},
-                                               {tr("Rule set"), ruleSetName(spec.ruleSet)},
-                                               {tr("NDFT"), limit(spec.ndft > 0, spec.ndft)},
-                                               {tr("Minimum"), limit(spec.hasMinimum, spec.minimum)},
-                                               {tr("Maximum"), limit(spec.hasMaximum, spec.maximum)},
+                                               {tr("Rule set"), ruleSetName(target.ruleSet)},
+                                               {tr("NDFT"), limit(target.ndft > 0, target.ndft)},
+                                               {tr("Minimum"), limit(target.hasMinimum, target.minimum)},
+                                               {tr("Maximum"), limit(target.hasMaximum, target.maximum)},
                                                {tr("Rule options"), extra},
                                                {tr("Readings"), QString::number(readings.size())}};
 
@@ -424,8 +424,8 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
 
 QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
 {
-    const InspectionSettings &spec = statistics.settings();
-    const ReadingLimits limits = spec.hasSpecification() ? spec.readingLimits() : ReadingLimits();
+    const InspectionSettings &target = statistics.settings();
+    const ReadingLimits limits = target.hasSpecification() ? target.readingLimits() : ReadingLimits();
     const bool um = unit == QLatin1String("um");
     QVector<Entry> entries;
     entries.reserve(readings.size());

@@ -6,7 +6,7 @@
 #include <cmath>
 
 InspectionStatistics::InspectionStatistics(const InspectionSettings &settingsInUnit)
-    : spec(settingsInUnit)
+    : target(settingsInUnit)
     , ndft(settingsInUnit.ndft)
     , ndft80(settingsInUnit.percentOfNdft(80))
     , ndft90(settingsInUnit.percentOfNdft(90))
@@ -48,11 +48,11 @@ void InspectionStatistics::add(double value)
         under80 += corrected < ndft80;
         under90 += corrected < ndft90;
     }
-    underMinimum += spec.hasMinimum && value < spec.minimum;
-    overMaximum += spec.hasMaximum && corrected > spec.maximum;
+    underMinimum += target.hasMinimum && value < target.minimum;
+    overMaximum += target.hasMaximum && corrected > target.maximum;
 
     spotSum += value;
-    if (++spotCount == spec.spotSize) {
+    if (++spotCount == target.spotSize) {
         const double spotMean = spotSum / spotCount;
         spots.append(spotMean);
         spotMeanSum += spotMean;
@@ -75,10 +75,10 @@ double InspectionStatistics::variation() const
 ReadingLimits InspectionStatistics::areaLimits() const
 {
     ReadingLimits limits;
-    limits.hasLow = spec.hasMinimum || ndft > 0;
-    limits.low = spec.hasMinimum ? spec.minimum : ndft;
-    limits.hasHigh = spec.hasMaximum;
-    limits.high = spec.maximum;
+    limits.hasLow = target.hasMinimum || ndft > 0;
+    limits.low = target.hasMinimum ? target.minimum : ndft;
+    limits.hasHigh = target.hasMaximum;
+    limits.high = target.maximum;
     return limits;
 }
 

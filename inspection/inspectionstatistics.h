@@ -28,7 +28,7 @@ public:
     void addOverRange() { ++overRanged; }
     void add(const DmmData *reading, const QString &unit);
 
-    const InspectionSettings &settings() const { return spec; }
+    const InspectionSettings &settings() const { return target; }
     int count() const { return n; }
     int overRangeCount() const { return overRanged; }
     double mean() const { return average; }
@@ -60,7 +60,7 @@ public:
     ReadingLimits areaLimits() const;
 
 private:
-    InspectionSettings spec;
+    InspectionSettings target;
     double ndft = 0;
     double ndft80 = 0;
     double ndft90 = 0;

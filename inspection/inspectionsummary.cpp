@@ -14,8 +14,8 @@ QString tr(const char *text)
 
 QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionStatistics &s)
 {
-    const InspectionSettings &spec = s.settings();
-    const int decimals = spec.unit == QLatin1String("um") ? 1 : 2;
+    const InspectionSettings &target = s.settings();
+    const int decimals = target.unit == QLatin1String("um") ? 1 : 2;
     auto figure = [decimals](double value) { return QVariant(QString::number(value, 'f', decimals).toDouble()); };
     auto optional = [&figure](bool has, double value) { return has ? figure(value) : QVariant(QString()); };
     auto share = [&s](int part) { return QVariant(QString::number(s.percent(part), 'f', 1).toDouble()); };
@@ -23,22 +23,22 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
 
     QVector<QVariantList> rows{
         {tr("Item"), itemName},
-        {tr("Project"), spec.job.project},
-        {tr("Structure"), spec.job.structure},
-        {tr("Area / location"), spec.job.area},
-        {tr("Inspector"), spec.job.inspector},
-        {tr("Gauge"), spec.job.gauge},
-        {tr("Notes"), spec.job.notes},
+        {tr("Project"), target.job.project},
+        {tr("Structure"), target.job.structure},
+        {tr("Area / location"), target.job.area},
+        {tr("Inspector"), target.job.inspector},
+        {tr("Gauge"), target.job.gauge},
+        {tr("Notes"), target.job.notes},
         {},
-        {tr("Unit"), spec.unit},
-        {tr("Rule set"), ruleSetName(spec.ruleSet)},
-        {tr("NDFT"), optional(spec.ndft > 0, spec.ndft)},
-        {tr("Minimum"), optional(spec.hasMinimum, spec.minimum)},
-        {tr("Maximum"), optional(spec.hasMaximum, spec.maximum)}};
-    if (spec.ruleSet == RuleSet::Iso19840)
-        rows << QVariantList{tr("Roughness correction"), figure(spec.roughness)};
-    if (spec.ruleSet == RuleSet::SspcPa2)
-        rows << QVariantList{tr("Readings per spot"), spec.spotSize};
+        {tr("Unit"), target.unit},
+        {tr("Rule set"), ruleSetName(target.ruleSet)},
+        {tr("NDFT"), optional(target.ndft > 0, target.ndft)},
+        {tr("Minimum"), optional(target.hasMinimum, target.minimum)},
+        {tr("Maximum"), optional(target.hasMaximum, target.maximum)}};
+    if (target.ruleSet == RuleSet::Iso19840)
+        rows << QVariantList{tr("Roughness correction"), figure(target.roughness)};
+    if (target.ruleSet == RuleSet::SspcPa2)
+        rows << QVariantList{tr("Readings per spot"), target.spotSize};
     rows << QVariantList{} << QVariantList{tr("Statistic"), tr("Value"), tr("Per cent")}
          << QVariantList{tr("Readings"), s.count()} << QVariantList{tr("Over range"), s.overRangeCount()}
          << QVariantList{tr("Mean"), optional(any, s.mean())}
@@ -47,11 +47,11 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
          << QVariantList{tr("Minimum"), optional(any, s.minimum())}
          << QVariantList{tr("Maximum"), optional(any, s.maximum())}
          << QVariantList{tr("Range"), optional(any, s.range())};
-    if (spec.ndft > 0)
+    if (target.ndft > 0)
         rows << QVariantList{tr("Below NDFT"), s.belowNdft(), share(s.belowNdft())}
              << QVariantList{tr("Below 80 % of NDFT"), s.below80(), share(s.below80())}
              << QVariantList{tr("Below 90 % of NDFT"), s.below90(), share(s.below90())};
-    if (spec.hasMaximum)
+    if (target.hasMaximum)
         rows << QVariantList{tr("Above maximum"), s.aboveMaximum(), share(s.aboveMaximum())};
 
     const InspectionVerdict verdict = InspectionRules::judge(s, decimals);
@@ -59,7 +59,7 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
          << QVariantList{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     for (const RuleResult &rule : verdict.rules)
         rows << QVariantList{rule.rule, rule.measured, rule.required, rule.passed ? tr("pass") : tr("fail")};
-    if (spec.ruleSet == RuleSet::SspcPa2 && !s.spotMeans().isEmpty()) {
+    if (target.ruleSet == RuleSet::SspcPa2 && !s.spotMeans().isEmpty()) {
         rows << QVariantList{} << QVariantList{tr("Spot"), tr("Mean"), tr("Result")};
         for (int i = 0; i < s.spotMeans().size(); ++i) {
             const double mean = s.spotMeans().at(i);

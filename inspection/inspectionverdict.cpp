@@ -49,49 +49,49 @@ namespace InspectionRules {
 
 QList<RuleResult> limitsOnly(const InspectionStatistics &s, int decimals)
 {
-    const InspectionSettings &spec = s.settings();
+    const InspectionSettings &target = s.settings();
     QList<RuleResult> rules;
-    if (spec.hasMinimum)
+    if (target.hasMinimum)
         rules << countRule(tr("Readings below the minimum"), s, s.belowMinimum(),
-                           tr("none below %1").arg(number(spec.minimum, decimals)), s.belowMinimum() == 0);
-    if (spec.hasMaximum)
-        rules << noneAbove(s, spec.maximum, decimals);
+                           tr("none below %1").arg(number(target.minimum, decimals)), s.belowMinimum() == 0);
+    if (target.hasMaximum)
+        rules << noneAbove(s, target.maximum, decimals);
     return rules;
 }
 
 QList<RuleResult> iso19840(const InspectionStatistics &s, int decimals)
 {
-    const InspectionSettings &spec = s.settings();
+    const InspectionSettings &target = s.settings();
     QList<RuleResult> rules;
-    if (spec.ndft <= 0)
+    if (target.ndft <= 0)
         return rules;
-    const double mean = s.mean() - spec.correction();
+    const double mean = s.mean() - target.correction();
     const int band = s.belowNdft() - s.below80();
-    rules << RuleResult{tr("Mean"), number(mean, decimals), tr("at least %1").arg(number(spec.ndft, decimals)),
-                        mean >= spec.ndft};
+    rules << RuleResult{tr("Mean"), number(mean, decimals), tr("at least %1").arg(number(target.ndft, decimals)),
+                        mean >= target.ndft};
     rules << countRule(tr("Readings below 80 % of NDFT"), s, s.below80(),
-                       tr("none below %1").arg(number(spec.percentOfNdft(80), decimals)), s.below80() == 0);
+                       tr("none below %1").arg(number(target.percentOfNdft(80), decimals)), s.below80() == 0);
     // band <= 20 % of n, in whole numbers so that exactly 20 % passes
     rules << countRule(tr("Readings from 80 % to below 100 % of NDFT"), s, band, tr("at most 20 %"),
                        5 * qint64(band) <= s.count());
-    if (spec.hasMaximum)
-        rules << noneAbove(s, spec.maximum, decimals);
+    if (target.hasMaximum)
+        rules << noneAbove(s, target.maximum, decimals);
     return rules;
 }
 
 QList<RuleResult> imoPspc(const InspectionStatistics &s, int decimals)
 {
-    const InspectionSettings &spec = s.settings();
+    const InspectionSettings &target = s.settings();
     QList<RuleResult> rules;
-    if (spec.ndft <= 0)
+    if (target.ndft <= 0)
         return rules;
     const int atLeastNdft = s.count() - s.belowNdft();
     rules << countRule(tr("Readings at or above NDFT"), s, atLeastNdft, tr("at least 90 %"),
                        10 * qint64(atLeastNdft) >= 9 * qint64(s.count()));
     rules << countRule(tr("Readings below 90 % of NDFT"), s, s.below90(),
-                       tr("none below %1").arg(number(spec.percentOfNdft(90), decimals)), s.below90() == 0);
-    if (spec.hasMaximum)
-        rules << noneAbove(s, spec.maximum, decimals);
+                       tr("none below %1").arg(number(target.percentOfNdft(90), decimals)), s.below90() == 0);
+    if (target.hasMaximum)
+        rules << noneAbove(s, target.maximum, decimals);
     return rules;
 }
 

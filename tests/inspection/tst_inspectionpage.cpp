@@ -65,6 +65,8 @@ private slots:
         QCOMPARE(tabs->tabText(3), QString("Inspection"));
         QVERIFY(tabs->widget(3)->isAncestorOf(page()));
         QVERIFY(!tabs->tabIcon(3).isNull());
+        // The page scrolls rather than widen the window beyond its start size.
+        QVERIFY(page()->minimumSizeHint().width() < 760);
     }
 
     void withoutSpecificationNothingChanges()
@@ -135,6 +137,12 @@ private slots:
         QCOMPARE(measure1()->inspection().ndft, 254.0); // kept as entered
         QCOMPARE(chart()->referenceLines().first().label, QString("NDFT 10.00"));
         QTRY_COMPARE(verdict(), QString("PASS"));
+
+        // A blast profile chosen now is kept exactly in mils, not as shown.
+        emit field<QComboBox>("cbRoughness")->activated(2);
+        QCOMPARE(measure1()->inspection().unit, QString("mil"));
+        QCOMPARE(measure1()->inspection().roughness, 25 / 25.4);
+        QCOMPARE(field<QDoubleSpinBox>("spnRoughness")->value(), 0.98);
     }
 
     void settingsStayWithTheItem()

@@ -16,7 +16,7 @@ class TestInspectionRules : public QObject
     static constexpr double none = std::numeric_limits<double>::quiet_NaN();
     static constexpr double overRange = std::numeric_limits<double>::infinity();
 
-    static InspectionSettings spec(RuleSet rules, double ndft, double minimum = none, double maximum = none)
+    static InspectionSettings target(RuleSet rules, double ndft, double minimum = none, double maximum = none)
     {
         InspectionSettings settings;
         settings.ruleSet = rules;
@@ -92,7 +92,7 @@ private slots:
     void thresholdCounts()
     {
         // NDFT 100: 80 % is 80, 90 % is 90; a reading at a threshold is not below it.
-        const InspectionStatistics s = tally(spec(RuleSet::ImoPspc, 100, 85, 100),
+        const InspectionStatistics s = tally(target(RuleSet::ImoPspc, 100, 85, 100),
                                              {79.9, 80, 84.9, 89.9, 90, 99.9, 100, 100.1});
         QCOMPARE(s.belowNdft(), 6);
         QCOMPARE(s.below80(), 1);
@@ -113,7 +113,7 @@ private slots:
         const int fail = InspectionVerdict::Fail;
         const QList<double> four130 = repeat(130, 4);
 
-        const InspectionSettings iso = spec(RuleSet::Iso19840, 120);
+        const InspectionSettings iso = target(RuleSet::Iso19840, 120);
         QTest::newRow("ISO: a reading at exactly 80 %, exactly 20 % in the band")
             << iso << QList<double>{96} + four130 << QList<bool>{true, true, true} << pass;
         QTest::newRow("ISO: just below 80 %") << iso << QList<double>{95.9} + four130
@@ -130,31 +130,31 @@ private slots:
             << rough << QList<double>{120.9} + repeat(155, 4) << QList<bool>{true, false, true} << fail;
         QTest::newRow("ISO, roughness 25: 121 is exactly 80 %")
             << rough << QList<double>{121} + repeat(155, 4) << QList<bool>{true, true, true} << pass;
-        QTest::newRow("ISO: over the maximum") << spec(RuleSet::Iso19840, 120, none, 300)
+        QTest::newRow("ISO: over the maximum") << target(RuleSet::Iso19840, 120, none, 300)
                                                << QList<double>{130, 300, 300.1}
                                                << QList<bool>{true, true, true, false} << fail;
         QTest::newRow("ISO: over-range left out") << iso << QList<double>{overRange, 130, -overRange, 130}
                                                   << QList<bool>{true, true, true} << pass;
 
-        const InspectionSettings imo = spec(RuleSet::ImoPspc, 120);
+        const InspectionSettings imo = target(RuleSet::ImoPspc, 120);
         QTest::newRow("IMO: exactly 90 % at NDFT, the rest at exactly 90 %")
             << imo << repeat(120, 9) + QList<double>{108} << QList<bool>{true, true} << pass;
         QTest::newRow("IMO: 80 % at NDFT") << imo << repeat(130, 8) + QList<double>{110, 110}
                                            << QList<bool>{false, true} << fail;
         QTest::newRow("IMO: one below 90 %") << imo << repeat(130, 9) + QList<double>{107.9}
                                              << QList<bool>{true, false} << fail;
-        QTest::newRow("IMO: over the maximum") << spec(RuleSet::ImoPspc, 120, none, 200)
+        QTest::newRow("IMO: over the maximum") << target(RuleSet::ImoPspc, 120, none, 200)
                                                << QList<double>{130, 201} << QList<bool>{true, true, false} << fail;
 
-        const InspectionSettings limits = spec(RuleSet::LimitsOnly, 0, 100, 200);
+        const InspectionSettings limits = target(RuleSet::LimitsOnly, 0, 100, 200);
         QTest::newRow("limits: both ends exactly") << limits << QList<double>{100, 200}
                                                    << QList<bool>{true, true} << pass;
         QTest::newRow("limits: below the minimum") << limits << QList<double>{99.9, 150}
                                                    << QList<bool>{false, true} << fail;
-        QTest::newRow("limits: NDFT alone judges nothing") << spec(RuleSet::LimitsOnly, 120) << QList<double>{1}
+        QTest::newRow("limits: NDFT alone judges nothing") << target(RuleSet::LimitsOnly, 120) << QList<double>{1}
                                                            << QList<bool>{} << int(InspectionVerdict::None);
 
-        const InspectionSettings sspc = spec(RuleSet::SspcPa2, 120, 100, 150);
+        const InspectionSettings sspc = target(RuleSet::SspcPa2, 120, 100, 150);
         QTest::newRow("SSPC: spots at exactly 80 % of min and 120 % of max")
             << sspc << QList<double>{70, 80, 90, 170, 180, 190} << QList<bool>{true, true} << pass;
         QTest::newRow("SSPC: a spot just below 80 % of min")
@@ -166,7 +166,7 @@ private slots:
         QTest::newRow("SSPC: no complete spot yet") << sspc << QList<double>{120, 120}
                                                     << QList<bool>{false, false} << fail;
         QTest::newRow("SSPC: NDFT stands for a missing minimum")
-            << spec(RuleSet::SspcPa2, 120) << QList<double>{96, 96, 96, 500, 500, 500} << QList<bool>{true, true}
+            << target(RuleSet::SspcPa2, 120) << QList<double>{96, 96, 96, 500, 500, 500} << QList<bool>{true, true}
             << pass;
 
         QTest::newRow("no specification") << InspectionSettings() << QList<double>{1, 2} << QList<bool>{}
@@ -194,7 +194,7 @@ private slots:
 
     void spotsAreReported()
     {
-        InspectionSettings settings = spec(RuleSet::SspcPa2, 120, 100, 150);
+        InspectionSettings settings = target(RuleSet::SspcPa2, 120, 100, 150);
         settings.spotSize = 2;
         const InspectionStatistics s = tally(settings, {100, 110, 70, 90, 7});
         QCOMPARE(s.spotMeans(), (QVector<double>{105, 80}));
@@ -209,7 +209,7 @@ private slots:
     {
         // The same readings judged in mils give the same verdict, with every
         // figure converted.
-        InspectionSettings settings = spec(RuleSet::Iso19840, 254, none, 508);
+        InspectionSettings settings = target(RuleSet::Iso19840, 254, none, 508);
         settings.roughness = 25.4;
         const QList<double> um{230, 300, 320, 280, 600};
         QList<DmmData *> readings;
@@ -239,7 +239,7 @@ private slots:
 
     void jsonRoundTrip()
     {
-        InspectionSettings settings = spec(RuleSet::SspcPa2, 4.72, 4, 6);
+        InspectionSettings settings = target(RuleSet::SspcPa2, 4.72, 4, 6);
         settings.unit = "mil";
         settings.roughness = 0.98;
         settings.spotSize = 5;
@@ -256,7 +256,7 @@ private slots:
         // One million readings, a few over range, added one at a time as they
         // arrive: the figures equal a recount bit for bit and a two-pass
         // reference to rounding.
-        InspectionSettings settings = spec(RuleSet::SspcPa2, 120, 100, 160);
+        InspectionSettings settings = target(RuleSet::SspcPa2, 120, 100, 160);
         QRandomGenerator random(12);
         const int n = 1000000;
         QVector<double> values(n);
