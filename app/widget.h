@@ -121,6 +121,7 @@ private:
     QModelIndex restoreSession(QStandardItem *storeGroup);
     void storeItemCreated(ItemData *item);
     void storeItemRenamed(ItemData *item);
+    void storeItemSettingsChanged(ItemData *item);
     void storeItemDeleted(ItemData *item);
     void storeItemCleared(ItemData *item);
     void storeItemActivated(ItemData *item);

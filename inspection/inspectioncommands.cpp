@@ -48,6 +48,7 @@ void Widget::slotInspectionEdited(const InspectionSettings &settings)
     InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
     before.job = settings.job;
     activeItem->setInspection(settings);
+    storeItemSettingsChanged(activeItem);
     if (before != settings)
         recountInspection();
 }

@@ -4,6 +4,7 @@
 #include "app/widget.h"
 
 #include "device/dmmdata.h"
+#include "inspection/inspectionsettings.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
 
@@ -38,6 +39,7 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
         }
         storeIds.insert(item, stored.id);
         unloadedItems.insert(item);
+        item->setInspection(InspectionSettings::fromJson(stored.settings));
         if (stored.id == sessionStore->activeItem())
             active = node->index();
     }
@@ -54,6 +56,12 @@ void Widget::storeItemCreated(ItemData *item)
 void Widget::storeItemRenamed(ItemData *item)
 {
     sessionStore->renameItem(storeIds.value(item), item->name());
+}
+
+void Widget::storeItemSettingsChanged(ItemData *item)
+{
+    const InspectionSettings &settings = item->inspection();
+    sessionStore->setItemSettings(storeIds.value(item), settings.isEmpty() ? QString() : settings.toJson());
 }
 
 void Widget::storeItemDeleted(ItemData *item)

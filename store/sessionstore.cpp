@@ -263,12 +263,13 @@ bool SessionStore::readContents()
     const qint64 active = infoValue(db, QStringLiteral("active_item"), &error).toLongLong();
     const qint64 nextSeq = infoValue(db, QStringLiteral("next_seq"), &error).toLongLong();
     QSqlQuery query(db);
-    if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type FROM items ORDER BY id")))
+    if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type, settings FROM items ORDER BY id")))
         return false;
     QList<Item> items;
     qint64 lastId = 0;
     while (query.next()) {
-        Item item{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt()};
+        Item item{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
+                  query.value(3).toString()};
         lastId = qMax(lastId, item.id);
         items.append(item);
     }
@@ -365,6 +366,11 @@ qint64 SessionStore::createItem(const QString &name, int type)
 void SessionStore::renameItem(qint64 item, const QString &name)
 {
     queue({Change::Rename, item, name, 0, {}});
+}
+
+void SessionStore::setItemSettings(qint64 item, const QString &settings)
+{
+    queue({Change::Settings, item, settings, 0, {}});
 }
 
 void SessionStore::deleteItem(qint64 item)
@@ -494,6 +500,11 @@ bool SessionStore::write(const Change &change, WriteState &state, QString *error
         Q_FALLTHROUGH();
     case Change::Clear:
         query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
+        query.addBindValue(id);
+        break;
+    case Change::Settings:
+        query.prepare(QStringLiteral("UPDATE items SET settings = ? WHERE id = ?"));
+        query.addBindValue(change.name);
         query.addBindValue(id);
         break;
     case Change::Activate:

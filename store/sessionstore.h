@@ -37,6 +37,7 @@ public:
         qint64 id = 0;
         QString name;
         int type = 0;
+        QString settings; // the item's inspection settings as JSON, or empty
     };
 
     enum class Mode {
@@ -46,7 +47,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
 
@@ -77,6 +78,7 @@ public:
 
     qint64 createItem(const QString &name, int type);
     void renameItem(qint64 item, const QString &name);
+    void setItemSettings(qint64 item, const QString &settings);
     void deleteItem(qint64 item);
     void clearItem(qint64 item);
     void appendReading(qint64 item, const DmmData &reading);
@@ -96,10 +98,10 @@ signals:
 private:
     struct Change
     {
-        enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate };
+        enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings };
         Kind kind;
         qint64 item;
-        QString name; // Create and Rename
+        QString name; // Create and Rename; the JSON text for Settings
         int type = 0; // Create
         StoredReading reading; // Append
     };

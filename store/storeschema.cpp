@@ -21,8 +21,10 @@ QStringList migrationTo(int to)
                            " unit TEXT NOT NULL, basis TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX readings_by_item ON readings (item_id, seq)"),
         };
-    // A later version adds its columns here, for instance
-    // case 2: return {"ALTER TABLE items ADD COLUMN settings TEXT"};
+    case 2:
+        // Each item's inspection settings as one JSON text; NULL for none.
+        return {QStringLiteral("ALTER TABLE items ADD COLUMN settings TEXT")};
+    // A later version adds its columns here.
     default:
         return {};
     }

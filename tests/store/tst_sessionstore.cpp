@@ -227,6 +227,27 @@ private slots:
         }
     }
 
+    // A store of the first version gains the settings column and keeps
+    // what it held.
+    void olderStoreIsMigrated()
+    {
+        writeStore(3);
+        execOnFile("ALTER TABLE items DROP COLUMN settings");
+        execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
+        {
+            auto store = openStore();
+            QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+            QCOMPARE(store->items().value(0).name, QString("Measure1"));
+            QVERIFY(store->items().value(0).settings.isEmpty());
+            store->setItemSettings(store->items().value(0).id, "{\"ndft\":120}");
+        }
+        {
+            auto store = openStore();
+            QCOMPARE(store->items().value(0).settings, QString("{\"ndft\":120}"));
+        }
+        QCOMPARE(storedReadings(), 3);
+    }
+
     // A folder that cannot be made: the session waits in memory and is written
     // once the folder can be made, at the latest when the store closes.
     void unwritableFolderWrittenAtClose()

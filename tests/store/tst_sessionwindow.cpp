@@ -1,11 +1,15 @@
 #include "app/widget.h"
 #include "device/dmmdata.h"
+#include "inspection/inspectionpage.h"
+#include "inspection/inspectionsettings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -121,6 +125,25 @@ private slots:
         live(240);
         reopen();
         QCOMPARE(w.column(2), QStringList({"210", "220", "230", "240"}));
+    }
+
+    // Inspection settings are kept with their item, and an item without
+    // them comes back without them.
+    void inspectionSettingsComeBack()
+    {
+        auto *page = w.window->findChild<InspectionPage *>();
+        page->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(1);
+        page->findChild<QDoubleSpinBox *>("spnNdft")->setValue(120);
+        const InspectionSettings entered = w.item(w.node(1, 0))->inspection();
+        QVERIFY(entered.hasSpecification());
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Plain"); });
+        w.trigger("actionItemNew");
+
+        reopen();
+        QCOMPARE(w.item(w.node(1, 0))->inspection(), entered);
+        QVERIFY(w.item(w.node(1, 1))->inspection().isEmpty());
+        w.activate(w.node(1, 0));
+        QCOMPARE(w.window->findChild<InspectionPage *>()->findChild<QDoubleSpinBox *>("spnNdft")->value(), 120.0);
     }
 
     void freshStartOnceEveryItemIsDeleted()
