@@ -32,6 +32,9 @@ const Scene scenes[] = {
     {"downloaded.png", &Tour::downloadedWindow},
     {"export.png", &Tour::exportDialog},
     {"help-menu.png", &Tour::helpMenu},
+    {"inspection.png", &Tour::inspectionTab},
+    {"inspection-settings.png", &Tour::inspectionSettings},
+    {"inspection-chart.png", &Tour::inspectionChart},
 };
 
 void setUpEnvironment(const QString &home)

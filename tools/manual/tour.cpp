@@ -2,10 +2,14 @@
 
 #include "app/widget.h"
 #include "charts/dmmchart.h"
+#include "inspection/inspectionsettings.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+
+#include <utility>
 
 Tour::Tour()
     : window(new Widget)
@@ -77,9 +83,9 @@ void Tour::recordReadings(int count)
     settle();
 }
 
-QImage Tour::whileOpen(const std::function<void()> &open, const std::function<QImage(QWidget *)> &handler)
+bool Tour::whileOpen(const std::function<void()> &open, const std::function<void(QWidget *)> &handler)
 {
-    QImage picture;
+    bool answered = false;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -90,14 +96,13 @@ QImage Tour::whileOpen(const std::function<void()> &open, const std::function<QI
             return;
         poll.stop();
         QTest::qWait(50);
-        picture = handler(top);
+        handler(top);
+        answered = true;
     });
     poll.start();
     open();
     // A menu bar's menu pops up without blocking; a dialog has been answered by now.
-    if (!QTest::qWaitFor([&] { return !picture.isNull(); }, 5000))
-        return QImage();
-    return picture;
+    return QTest::qWaitFor([&] { return answered; }, 5000);
 }
 
 // A detail: the popup or dialog drawn where it stands on the window, with a
@@ -136,23 +141,25 @@ QImage Tour::itemMenu()
     auto *tree = child<QTreeView>("tvItems");
     const QModelIndex item = tree->model()->index(0, 0, tree->model()->index(1, 0));
     const QPoint at = tree->visualRect(item).center();
-    return whileOpen([&] {
+    QImage picture;
+    whileOpen([&] {
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
         QApplication::sendEvent(tree, &event);
     }, [&](QWidget *menu) {
-        const QImage picture = windowWith(menu, tree);
+        picture = windowWith(menu, tree);
         menu->close();
-        return picture;
     });
+    return picture;
 }
 
 QImage Tour::newItemDialog()
 {
-    return whileOpen([&] { action("actionItemNew")->trigger(); }, [&](QWidget *dialog) {
-        const QImage picture = windowWith(dialog);
+    QImage picture;
+    whileOpen([&] { action("actionItemNew")->trigger(); }, [&](QWidget *dialog) {
+        picture = windowWith(dialog);
         QTest::keyClick(dialog->findChild<QLineEdit *>(), Qt::Key_Return);
-        return picture;
     });
+    return picture;
 }
 
 QImage Tour::histogramTab()
@@ -213,13 +220,14 @@ QImage Tour::downloadedWindow()
 
 QImage Tour::exportDialog()
 {
-    return whileOpen([&] { action("actionExport")->trigger(); }, [&](QWidget *dialog) {
+    QImage picture;
+    whileOpen([&] { action("actionExport")->trigger(); }, [&](QWidget *dialog) {
         dialog->findChild<QRadioButton *>(QStringLiteral("rbPdf"))->setChecked(true);
         QTest::qWait(50);
-        const QImage picture = windowWith(dialog);
+        picture = windowWith(dialog);
         static_cast<QDialog *>(dialog)->reject();
-        return picture;
     });
+    return picture;
 }
 
 QImage Tour::helpMenu()
@@ -227,11 +235,61 @@ QImage Tour::helpMenu()
     child<QTabWidget>("tabWidget")->setCurrentIndex(0);
     QMenuBar *bar = window->menuBar();
     QAction *help = bar->actions().last();
-    return whileOpen([&] {
+    QImage picture;
+    whileOpen([&] {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(help).center());
     }, [&](QWidget *menu) {
-        const QImage picture = windowWith(menu);
+        picture = windowWith(menu);
         menu->close();
-        return picture;
     });
+    return picture;
+}
+
+// A new item judged against a specification while readings arrive: the
+// verdict, its rules and the statistics on the Inspection tab.
+QImage Tour::inspectionTab()
+{
+    const bool named = whileOpen([&] { action("actionItemNew")->trigger(); }, [&](QWidget *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Tank 3 shell"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (!named)
+        return QImage();
+    child<QTabWidget>("tabWidget")->setCurrentIndex(3);
+    const std::pair<const char *, const char *> job[] = {
+        {"edtProject", "Harbour tank farm"},
+        {"edtStructure", "Tank 3"},
+        {"edtArea", "Outer shell, ring 2"},
+        {"edtInspector", "A. Field"},
+        {"edtGauge", "No. 1042, calibrated 2026-02-16"},
+    };
+    for (const auto &[field, text] : job)
+        QTest::keyClicks(child<QLineEdit>(field), QString::fromUtf8(text));
+    auto *ruleSet = child<QComboBox>("cbRuleSet");
+    ruleSet->setCurrentIndex(ruleSet->findData(int(RuleSet::Iso19840)));
+    child<QDoubleSpinBox>("spnNdft")->setValue(120);
+    child<QCheckBox>("chkMaximum")->setChecked(true);
+    child<QDoubleSpinBox>("spnMaximum")->setValue(200);
+    recordReadings(50);
+    return window->grab().toImage();
+}
+
+// The specification and job details below the verdict, drawn whole though
+// the tab shows them only when scrolled down.
+QImage Tour::inspectionSettings()
+{
+    auto *specification = child<QWidget>("grpSpecification");
+    const QRect groups = specification->geometry() | child<QWidget>("grpJob")->geometry();
+    return specification->parentWidget()->grab(groups.adjusted(-8, -8, 8, 8)).toImage();
+}
+
+// The same item's trend chart with the NDFT and maximum drawn across it.
+QImage Tour::inspectionChart()
+{
+    auto *tabs = child<QTabWidget>("tabWidget");
+    tabs->setCurrentIndex(2);
+    settle();
+    return tabs->grab().toImage();
 }

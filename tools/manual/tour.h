@@ -29,15 +29,19 @@ public:
     QImage downloadedWindow();
     QImage exportDialog();
     QImage helpMenu();
+    QImage inspectionTab();
+    QImage inspectionSettings();
+    QImage inspectionChart();
 
 private:
     QAction *action(const char *name) const;
     template<class T> T *child(const char *name) const;
     void settle() const;
     void recordReadings(int count);
-    // Runs the call that opens a popup or modal dialog, hands the widget to
-    // the handler once it shows, and returns what the handler returned.
-    QImage whileOpen(const std::function<void()> &open, const std::function<QImage(QWidget *)> &handler);
+    // Runs the call that opens a popup or modal dialog and hands the widget
+    // to the handler once it shows; the handler takes its picture, if any,
+    // and answers it. False when nothing showed in time.
+    bool whileOpen(const std::function<void()> &open, const std::function<void(QWidget *)> &handler);
     QImage windowWith(QWidget *top, QWidget *around = nullptr) const;
 
     Widget *window = nullptr;
