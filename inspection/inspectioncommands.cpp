@@ -9,11 +9,12 @@
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
 #include "items/datamodel.h"
+#include "reports/exportfile.h"
 
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <QDir>
 #include <QScrollArea>
 
 void Widget::initInspection()
@@ -79,17 +80,19 @@ void Widget::slotInspectionReport()
 {
     if (!activeItem)
         return;
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save the inspection report"), QString(),
-                                                          QStringLiteral("PDF file(*.pdf)"));
-    if (fileName.isEmpty())
+    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save the inspection report"), QString(),
+                                                        QStringLiteral("PDF file(*.pdf)"));
+    if (chosen.isEmpty())
         return;
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
     const QList<DmmData *> readings = activeItem->dataList();
     InspectionReport report(activeItem->name(), readings, activeItem->unit(), inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
-    // Written to a temporary file that replaces the target once complete.
-    QSaveFile file(fileName);
-    const bool written = file.open(QIODevice::WriteOnly) && report.write(&file) && file.commit();
-    QMessageBox::information(this, QString(),
-                             written ? tr("The inspection report is saved.")
-                                     : tr("The inspection report could not be saved: %1").arg(file.errorString()));
+    // A failed report, a full disk included, leaves no broken file behind.
+    const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
+    if (written)
+        QMessageBox::information(this, QString(), tr("The inspection report is saved to %1.")
+                                                      .arg(QDir::toNativeSeparators(fileName)));
+    else
+        QMessageBox::warning(this, QString(), tr("The inspection report could not be saved."));
 }

@@ -6,6 +6,7 @@
 #include "support/windowdriver.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QDoubleSpinBox>
@@ -13,6 +14,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 // The inspection report and the "Summary" sheet, written through the window.
 class TestInspectionExports : public QObject
@@ -48,13 +54,18 @@ class TestInspectionExports : public QObject
         w.activate(w.node(1, 0));
     }
 
-    QString writeReport()
+    QString writeReport(const QString &name = "inspection.pdf")
     {
         QString message;
-        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("inspection.pdf")); },
+        answerModals({[this, name](QWidget *dialog) { chooseFile(dialog, path(name)); },
                       clickMessageBox(QMessageBox::Ok, &message)});
         page()->findChild<QPushButton *>("btnReport")->click();
         return message;
+    }
+
+    QString saved(const QString &name)
+    {
+        return "The inspection report is saved to " + QDir::toNativeSeparators(path(name)) + ".";
     }
 
     QByteArray member(const QString &file, const QString &name)
@@ -94,7 +105,7 @@ private slots:
         // 100 .. 1099 um against NDFT 120: the 20 readings below 120 are
         // 2 % of all, the mean is far above, nothing below 96; PASS.
         prepare(1000, true);
-        QCOMPARE(writeReport(), QString("The inspection report is saved."));
+        QCOMPARE(writeReport(), saved("inspection.pdf"));
         const QString file = path("inspection.pdf");
         const int pages = pdfPageCount(file);
         QVERIFY2(pages >= 2 && pages < 10, qPrintable(QString::number(pages)));
@@ -112,11 +123,33 @@ private slots:
         QVERIFY(!pdfText(file).contains(" *"));
     }
 
+    // A name without a suffix gets ".pdf"; a disk that fills up (the
+    // process's file-size limit stands in for it) is reported, and no broken
+    // file is left behind.
+    void reportFileIsWholeOrAbsent()
+    {
+        prepare(1000, true);
+        QCOMPARE(writeReport("named"), saved("named.pdf"));
+        QVERIFY(pdfPageCount(path("named.pdf")) >= 2);
+#ifdef Q_OS_UNIX
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit full = before;
+        full.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
+        const QString message = writeReport("full.pdf");
+        setrlimit(RLIMIT_FSIZE, &before);
+        QCOMPARE(message, QString("The inspection report could not be saved."));
+        QCOMPARE(QDir(dir->path()).entryList({"full*"}, QDir::Files), QStringList());
+#endif
+    }
+
     void reportMarksOutOfLimitValues()
     {
         prepare(30, true);
         page()->findChild<QDoubleSpinBox *>("spnNdft")->setValue(130); // 80 % is 104: 100, 103 below (101, 102 over range)
-        QCOMPARE(writeReport(), QString("The inspection report is saved."));
+        QCOMPARE(writeReport(), saved("inspection.pdf"));
         const QString text = pdfText(path("inspection.pdf"));
         QVERIFY(text.contains("FAIL"));
         QCOMPARE(text.count(QRegularExpression("\\b\\d+ \\*")), 2);
