@@ -179,3 +179,12 @@ void Widget::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     restoreSettings();
 }
+
+void Widget::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (!painted) {
+        painted = true;
+        QTimer::singleShot(0, this, &Widget::loadPendingReadings);
+    }
+}

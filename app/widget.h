@@ -89,6 +89,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     bool isGaugePortPresent() const;
@@ -125,6 +126,8 @@ private:
     void storeItemDeleted(ItemData *item);
     void storeItemCleared(ItemData *item);
     void storeItemActivated(ItemData *item);
+    void loadStoredReadings(ItemData *item);
+    void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
 
     Ui::Widget *ui;
@@ -154,6 +157,10 @@ private:
     SessionStore *sessionStore = nullptr;
     QHash<const ItemData *, qint64> storeIds;
     QSet<const ItemData *> unloadedItems;
+    // The item active at start-up reads its readings once the window has
+    // been painted, so that a large item does not hold up the first frame.
+    ItemData *pendingItem = nullptr;
+    bool painted = false;
     // The "Inspection" tab and the running statistics of the active item
     // against its specification, shown at most 25 times a second.
     InspectionPage *inspectionPage = nullptr;

@@ -66,6 +66,7 @@ void Widget::slotDisplayStore(const DmmData *data)
     // A plug-in that emits no record has nothing to store.
     if (!data)
         return;
+    loadPendingReadings();
     auto *reading = const_cast<DmmData *>(data);
     if (!activeItem || activeItem->type() != ItemData::StoreData) {
         delete reading;

@@ -55,6 +55,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     // A plug-in that emits no record has nothing to show.
     if (!data)
         return;
+    loadPendingReadings();
     auto *reading = const_cast<DmmData *>(data);
     const QString unit = reading->unit();
     if (!running || !activeItem || activeItem->type() != ItemData::MeasureData) {

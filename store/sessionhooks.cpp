@@ -68,6 +68,8 @@ void Widget::storeItemDeleted(ItemData *item)
 {
     sessionStore->deleteItem(storeIds.take(item));
     unloadedItems.remove(item);
+    if (pendingItem == item)
+        pendingItem = nullptr;
 }
 
 void Widget::storeItemCleared(ItemData *item)
@@ -81,18 +83,41 @@ void Widget::storeReadingAppended(ItemData *item, const DmmData *reading)
     sessionStore->appendReading(storeIds.value(item), *reading);
 }
 
-// The first activation of a restored item reads its readings. An item
-// without readings keeps the statistics of a new item ("Avg:0", not "0.0").
+// The first activation of a restored item reads its readings; at start-up
+// that waits until the window has been painted.
 void Widget::storeItemActivated(ItemData *item)
 {
-    if (unloadedItems.remove(item)) {
-        const QList<DmmData *> readings = sessionStore->loadReadings(storeIds.value(item));
-        for (DmmData *reading : readings)
-            item->appendData(reading, false);
-        if (!readings.isEmpty())
-            item->updateStatistics();
-    }
+    if (painted)
+        loadStoredReadings(item);
+    else
+        pendingItem = item;
     sessionStore->setActiveItem(storeIds.value(item));
+}
+
+// An item without readings keeps the statistics of a new item ("Avg:0",
+// not "0.0").
+void Widget::loadStoredReadings(ItemData *item)
+{
+    if (!unloadedItems.remove(item))
+        return;
+    const QList<DmmData *> readings = sessionStore->loadReadings(storeIds.value(item));
+    for (DmmData *reading : readings)
+        item->appendData(reading, false);
+    if (!readings.isEmpty())
+        item->updateStatistics();
+}
+
+// Reads the start-up item's readings if it is still waiting; anything that
+// adds readings to the active item calls it first, so the stored ones stay
+// in front.
+void Widget::loadPendingReadings()
+{
+    ItemData *item = pendingItem;
+    pendingItem = nullptr;
+    if (!item || item != activeItem || !unloadedItems.contains(item))
+        return;
+    loadStoredReadings(item);
+    reloadItemView();
 }
 
 void Widget::slotStoreWarning(const QString &message, bool again)

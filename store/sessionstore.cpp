@@ -334,19 +334,29 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
                                  " FROM readings WHERE item_id = ? ORDER BY seq"));
     query.addBindValue(m_databaseIds.value(item));
     query.exec();
-    StoredReading reading;
+    // Records are filled straight from the columns; unit and basis rarely
+    // change, so equal texts share one string.
     LocalTimes localTimes;
+    QString unit, basis;
     while (query.next()) {
+        auto *reading = new DmmData;
         const QVariant time = query.value(0);
-        reading.time = time.isNull() ? QDateTime() : localTimes.at(time.toLongLong());
-        reading.valueUm = query.value(1).toDouble();
-        reading.valueMil = query.value(2).toDouble();
-        reading.textUm = query.value(3).toString();
-        reading.textMil = query.value(4).toString();
-        reading.overRange = query.value(5).toInt();
-        reading.unit = query.value(6).toString();
-        reading.basis = query.value(7).toString();
-        readings.append(reading.toData());
+        if (!time.isNull())
+            reading->setTime(localTimes.at(time.toLongLong()));
+        reading->setValueUm(query.value(1).toDouble());
+        reading->setValueMil(query.value(2).toDouble());
+        reading->setTextUm(query.value(3).toString());
+        reading->setTextMil(query.value(4).toString());
+        reading->setOverRange(query.value(5).toInt());
+        const QString readUnit = query.value(6).toString();
+        if (readUnit != unit)
+            unit = readUnit;
+        reading->setUnit(unit);
+        const QString readBasis = query.value(7).toString();
+        if (readBasis != basis)
+            basis = readBasis;
+        reading->setBasis(basis);
+        readings.append(reading);
     }
     if (query.lastError().isValid()) {
         emit warning(tr("The readings of an item could not all be read from the session store %1 (%2).")

@@ -12,20 +12,6 @@ StoredReading StoredReading::from(const DmmData &data)
             data.textMil(), data.overRange(), data.unit(), data.basis()};
 }
 
-DmmData *StoredReading::toData() const
-{
-    auto *data = new DmmData;
-    data->setTime(time);
-    data->setValueUm(valueUm);
-    data->setValueMil(valueMil);
-    data->setTextUm(textUm);
-    data->setTextMil(textMil);
-    data->setOverRange(overRange);
-    data->setUnit(unit);
-    data->setBasis(basis);
-    return data;
-}
-
 // Offsets change only at quarter hours in every time zone.
 QDateTime LocalTimes::at(qint64 msecsSinceEpoch)
 {

@@ -19,8 +19,6 @@ struct StoredReading
     QString basis;
 
     static StoredReading from(const DmmData &data);
-    // A new record without a parent; the caller owns it.
-    DmmData *toData() const;
 };
 
 // Local date-times for stored instants (milliseconds since the epoch). The

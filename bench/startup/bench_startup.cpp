@@ -1,7 +1,7 @@
 // Time from process start to the main window shown, median of repeated runs:
 // with an empty session store, with a store of a million readings in 20
-// items (the active item empty, then one of 50,000 readings), and an empty
-// QMainWindow for comparison.
+// items (the active item empty, then one of 50,000 readings, also until its
+// readings are in the views), and an empty QMainWindow for comparison.
 #include "device/dmmdata.h"
 #include "store/sessionstore.h"
 #include "support/benchreadings.h"
@@ -76,12 +76,13 @@ int main(int argc, char *argv[])
 
     const double windowMs = medianStartupMs({}, empty.path());
     const double bareMs = medianStartupMs({QStringLiteral("bare")}, empty.path());
-    // The item active at the start has its readings read at once; the
-    // others wait for their first activation.
+    // The item active at the start has its readings read right after the
+    // first frame; the others wait for their first activation.
     setActive(full.path(), ids.first);
     const double storedMs = medianStartupMs({}, full.path());
     setActive(full.path(), ids.second);
     const double storedActiveMs = medianStartupMs({}, full.path());
+    const double storedActiveFilledMs = medianStartupMs({QStringLiteral("filled")}, full.path());
     printFigure("startup_ms", windowMs, "ms");
     printFigure("startup_bare_qmainwindow_ms", bareMs, "ms");
     printFigure("startup_vs_bare_ratio", windowMs / bareMs, "x", 2);
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     printFigure("startup_1m_store_vs_empty_ratio", storedMs / windowMs, "x", 2);
     printFigure("startup_1m_store_active_50k_ms", storedActiveMs, "ms");
     printFigure("startup_1m_store_active_50k_vs_empty_ratio", storedActiveMs / windowMs, "x", 2);
+    printFigure("startup_1m_store_active_50k_filled_ms", storedActiveFilledMs, "ms");
     printFigure("store_bytes_per_reading", double(bytes) / (items * perItem), "B");
     return 0;
 }

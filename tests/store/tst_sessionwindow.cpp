@@ -146,6 +146,30 @@ private slots:
         QCOMPARE(w.window->findChild<InspectionPage *>()->findChild<QDoubleSpinBox *>("spnNdft")->value(), 120.0);
     }
 
+    // The active item's readings are read after the first frame; readings
+    // that arrive before that still follow the restored ones, once each.
+    void readingsBeforeTheFirstFrameFollowTheRestoredOnes()
+    {
+        w.trigger("actionStart");
+        live(110);
+        live(120);
+        w.window->close();
+        delete w.window;
+
+        gauge->setProperty("gaugeOpen", false);
+        w.window = new Widget;
+        QVERIFY(w.item(w.node(1, 0))->dataList().isEmpty());
+        w.trigger("actionConnect");
+        w.trigger("actionStart");
+        live(130);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QCoreApplication::processEvents();
+        QCOMPARE(w.column(2), QStringList({"110", "120", "130"}));
+        reopen();
+        QCOMPARE(w.column(2), QStringList({"110", "120", "130"}));
+    }
+
     void freshStartOnceEveryItemIsDeleted()
     {
         answerNextModal(clickMessageBox(QMessageBox::Yes));

@@ -16,6 +16,11 @@ void WindowDriver::openConnected()
     fakeGauge()->setProperty("gaugeOpen", false);
     window = new Widget;
     window->show();
+    // As the user first sees it: painted, with the active item's readings
+    // read on the event-loop pass after the first frame.
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("the window was not shown");
+    QCoreApplication::processEvents();
     trigger("actionConnect");
 }
 
