@@ -166,4 +166,9 @@ private:
     InspectionPage *inspectionPage = nullptr;
     InspectionStatistics inspection;
     UpdateThrottle *inspectionRefresh = nullptr;
+    // Counting every reading costs as much as filling the other views, so an
+    // item without a specification is counted only once its tab is shown;
+    // until then live readings are not added either.
+    int inspectionTab = -1;
+    bool inspectionStale = false;
 };

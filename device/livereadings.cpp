@@ -87,6 +87,8 @@ void Widget::showReading(DmmData *reading, double value, const QString &text)
     histogram->addValue(value);
     const QString label = QStringLiteral("%1%2 %3").arg(text, reading->unit(), reading->basis());
     ui->chart->appendPoint(new ChartPoint(value, reading->time(), label), 0);
-    inspection.add(reading, activeItem->unit());
-    inspectionRefresh->request();
+    if (!inspectionStale) {
+        inspection.add(reading, activeItem->unit());
+        inspectionRefresh->request();
+    }
 }

@@ -26,7 +26,11 @@ void Widget::initInspection()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inspectionPage);
-    ui->tabWidget->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
+    inspectionTab = ui->tabWidget->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == inspectionTab && inspectionStale)
+            recountInspection();
+    });
     inspectionRefresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(inspection); }, this);
     connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
     connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
@@ -59,8 +63,10 @@ void Widget::slotInspectionEdited(const InspectionSettings &settings)
 void Widget::recountInspection()
 {
     const InspectionSettings settings = inspectionPage->settings();
-    inspection = activeItem ? InspectionStatistics::of(activeItem->dataList(), activeItem->unit(), settings)
-                            : InspectionStatistics(settings);
+    inspectionStale = activeItem && !settings.hasSpecification() && ui->tabWidget->currentIndex() != inspectionTab;
+    inspection = activeItem && !inspectionStale
+                     ? InspectionStatistics::of(activeItem->dataList(), activeItem->unit(), settings)
+                     : InspectionStatistics(settings);
     inspectionPage->showResults(inspection);
     showInspectionMarks(settings);
 }

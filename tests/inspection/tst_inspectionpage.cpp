@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -80,6 +82,25 @@ private slots:
         }
         QVERIFY(chart()->referenceLines().isEmpty());
         QVERIFY(measure1()->inspection().isEmpty());
+    }
+
+    // Without a specification the readings are counted when the tab is
+    // first shown, and from then on one by one as they arrive.
+    void countedWhenItsTabIsShown()
+    {
+        auto *tabs = w.window->findChild<QTabWidget *>("tabWidget");
+        tabs->setCurrentIndex(0);
+        record({100, 110});
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        w.trigger("actionStart");
+        record({120});
+        auto *grid = static_cast<QGridLayout *>(field<QGroupBox>("grpStatistics")->layout());
+        auto *count = qobject_cast<QLabel *>(grid->itemAtPosition(0, 1)->widget());
+        tabs->setCurrentIndex(3);
+        QTRY_COMPARE(count->text(), QString("3"));
+        record({130});
+        QTRY_COMPARE(count->text(), QString("4"));
     }
 
     void liveVerdict_data()
