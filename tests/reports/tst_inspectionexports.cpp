@@ -15,10 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <csignal>
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 // The inspection report and the "Summary" sheet, written through the window.
 class TestInspectionExports : public QObject
@@ -132,14 +128,8 @@ private slots:
         QCOMPARE(writeReport("named"), saved("named.pdf"));
         QVERIFY(pdfPageCount(path("named.pdf")) >= 2);
 #ifdef Q_OS_UNIX
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        rlimit full = before;
-        full.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
-        const QString message = writeReport("full.pdf");
-        setrlimit(RLIMIT_FSIZE, &before);
+        QString message;
+        QVERIFY(runWithFileSizeLimit(4096, [&] { message = writeReport("full.pdf"); }));
         QCOMPARE(message, QString("The inspection report could not be saved."));
         QCOMPARE(QDir(dir->path()).entryList({"full*"}, QDir::Files), QStringList());
 #endif

@@ -17,10 +17,6 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 // Export and Import on the whole window, driven through their dialogs.
 class TestReportCommands : public QObject
@@ -306,14 +302,7 @@ private slots:
         fillMeasure1(readings);
         QString message;
         answerModals({exportAs(button), file(path("export")), clickMessageBox(QMessageBox::Ok, &message)});
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before;
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-        rlimit full = before;
-        full.rlim_cur = 4096;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &full), 0);
-        action("actionExport")->trigger();
-        setrlimit(RLIMIT_FSIZE, &before);
+        QVERIFY(runWithFileSizeLimit(4096, [this] { action("actionExport")->trigger(); }));
         QCOMPARE(message, QString("The datas is exported failed."));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     }

@@ -13,6 +13,25 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+
+bool runWithFileSizeLimit(qint64 bytes, const std::function<void()> &run)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before;
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return false;
+    rlimit full = before;
+    full.rlim_cur = rlim_t(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &full) != 0)
+        return false;
+    run();
+    return setrlimit(RLIMIT_FSIZE, &before) == 0;
+}
+#endif
+
 static QTimer *answerNext(QWidget *(*find)(), const std::function<void(QWidget *)> &handler)
 {
     auto *timer = new QTimer(qApp);

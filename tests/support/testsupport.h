@@ -38,6 +38,13 @@ DmmData *makeOverRangeReading(int overRange);
 // The folder of the test executable; a fresh file there for the window's settings.
 QString testBinDir();
 
+#ifdef Q_OS_UNIX
+// Runs `run` with the process's file-size limit lowered to `bytes`: a disk
+// that fills up, with no root needed. Writes past it fail instead of
+// raising SIGXFSZ.
+bool runWithFileSizeLimit(qint64 bytes, const std::function<void()> &run);
+#endif
+
 // Every window built from now on keeps its session store in a new, empty
 // folder of its own, so that each one starts as on a first start.
 void giveEachWindowAFreshStore();
