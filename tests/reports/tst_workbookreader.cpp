@@ -102,7 +102,12 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(!reader.read(file));
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+#ifdef MERIDO_SANITIZED
+        const int limitMs = 5000;
+#else
+        const int limitMs = 1000;
+#endif
+        QVERIFY2(timer.elapsed() < limitMs, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(reader.rows().isEmpty());
         QVERIFY(!reader.errorString().isEmpty());
     }

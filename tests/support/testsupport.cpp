@@ -23,6 +23,12 @@ bool runWithFileSizeLimit(qint64 bytes, const std::function<void()> &run)
     rlimit before;
     if (getrlimit(RLIMIT_FSIZE, &before) != 0)
         return false;
+    // The session stores write what they hold first: a store that fails to
+    // write would warn in a box of its own in the middle of the test.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (SessionStore *store : window->findChildren<SessionStore *>())
+            store->flush();
+    }
     rlimit full = before;
     full.rlim_cur = rlim_t(bytes);
     if (setrlimit(RLIMIT_FSIZE, &full) != 0)
