@@ -162,12 +162,12 @@ private:
     ItemData *pendingItem = nullptr;
     bool painted = false;
     // The "Inspection" tab and the running statistics of the active item
-    // against its specification, shown at most 25 times a second.
+    // against its requirements, shown at most 25 times a second.
     InspectionPage *inspectionPage = nullptr;
     InspectionStatistics inspection;
     UpdateThrottle *inspectionRefresh = nullptr;
     // Counting every reading costs as much as filling the other views, so an
-    // item without a specification is counted only once its tab is shown;
+    // item without requirements is counted only once its tab is shown;
     // until then live readings are not added either.
     int inspectionTab = -1;
     bool inspectionStale = false;

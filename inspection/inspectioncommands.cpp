@@ -1,6 +1,6 @@
 // The "Inspection" tab of the main window: the active item's job details and
-// specification, its running statistics and verdict, and the marks that a
-// specification adds to the table and the trend chart.
+// requirements, its running statistics and verdict, and the marks that its
+// requirements add to the table and the trend chart.
 #include "app/widget.h"
 #include "ui_widget.h"
 
@@ -63,7 +63,7 @@ void Widget::slotInspectionEdited(const InspectionSettings &settings)
 void Widget::recountInspection()
 {
     const InspectionSettings settings = inspectionPage->settings();
-    inspectionStale = activeItem && !settings.hasSpecification() && ui->tabWidget->currentIndex() != inspectionTab;
+    inspectionStale = activeItem && !settings.hasRequirements() && ui->tabWidget->currentIndex() != inspectionTab;
     inspection = activeItem && !inspectionStale
                      ? InspectionStatistics::of(activeItem->dataList(), activeItem->unit(), settings)
                      : InspectionStatistics(settings);
@@ -72,10 +72,10 @@ void Widget::recountInspection()
 }
 
 // Out-of-limit values in the table and the limits as lines on the trend
-// chart, only while the item has a specification.
+// chart, only while the item has requirements.
 void Widget::showInspectionMarks(const InspectionSettings &settings)
 {
-    const bool active = activeItem && settings.hasSpecification();
+    const bool active = activeItem && settings.hasRequirements();
     dataModel->setReadingLimits(active ? settings.readingLimits() : ReadingLimits());
     const QList<ChartReference> references = active ? referenceLines(settings) : QList<ChartReference>();
     if (references.size() != ui->chart->referenceLines().size() || !references.isEmpty())

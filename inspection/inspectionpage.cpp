@@ -89,11 +89,11 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
     ui->edtGauge->setText(settings.job.gauge);
     if (ui->edtNotes->toPlainText() != settings.job.notes)
         ui->edtNotes->setPlainText(settings.job.notes);
-    showSpecification();
+    showRequirements();
 }
 
-// The specification fields, in the settings' unit.
-void InspectionPage::showSpecification()
+// The requirement fields, in the settings' unit.
+void InspectionPage::showRequirements()
 {
     const QString suffix = QLatin1Char(' ') + (isUm(shown.unit) ? QStringLiteral("um") : QStringLiteral("mil"));
     const int decimals = decimalsOf(shown.unit);
@@ -133,7 +133,7 @@ void InspectionPage::roughnessChosen(int index)
     shown.roughness = profileIn(index, shown.unit);
     {
         const QScopedValueRollback<bool> filling(showing, true);
-        showSpecification();
+        showRequirements();
     }
     emit settingsEdited(shown);
 }
@@ -169,7 +169,7 @@ void InspectionPage::edited()
     shown = settings;
     {
         const QScopedValueRollback<bool> filling(showing, true);
-        showSpecification();
+        showRequirements();
     }
     emit settingsEdited(shown);
 }
@@ -210,7 +210,7 @@ void InspectionPage::showResults(const InspectionStatistics &s)
                                                                       : "#757575";
     ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
     QString note;
-    if (!s.settings().hasSpecification())
+    if (!s.settings().hasRequirements())
         note = tr("Enter an NDFT or limits to judge the readings.");
     else if (verdict.rules.isEmpty())
         note = tr("The rule set needs an NDFT, a minimum or a maximum.");

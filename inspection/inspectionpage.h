@@ -11,7 +11,7 @@ namespace Ui {
 class InspectionPage;
 }
 
-// The "Inspection" tab: the job details and specification of the item shown,
+// The "Inspection" tab: the job details and requirements of the item shown,
 // its statistics and the verdict with one line per rule. The page edits a
 // copy of the settings in the item's unit and hands every change back
 // through settingsEdited(); the main window keeps them with the item.
@@ -34,7 +34,7 @@ signals:
 
 private:
     void edited();
-    void showSpecification();
+    void showRequirements();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
 

@@ -139,7 +139,7 @@ int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
 }
 
 // Two columns of captions and values: the job, then the readings and the
-// specification they are judged against.
+// requirements they are judged against.
 int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 {
     const InspectionSettings &target = statistics.settings();
@@ -264,7 +264,7 @@ int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &ar
         return applies ? QStringLiteral("%1 (%2 %)").arg(count).arg(QString::number(s.percent(count), 'f', 1))
                        : QStringLiteral("—");
     };
-    // Three columns: counts, figures, shares of the specification.
+    // Three columns: counts, figures, shares of the requirements.
     const QList<QPair<QString, QString>> cells{
         {tr("Readings in range"), QString::number(s.count())},
         {tr("Mean"), value(s.mean())},
@@ -317,7 +317,7 @@ QRect InspectionReport::beginChart(QPainter &painter, const QRect &box, const QS
     return box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
 }
 
-// Ten classes over the in-range readings, with the specification's values
+// Ten classes over the in-range readings, with the requirements' values
 // as vertical lines.
 void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
 {
@@ -373,7 +373,7 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
     painter.setFont(sized(painter.font(), 9));
 }
 
-// The in-range readings in order, with the specification's values as
+// The in-range readings in order, with the requirements' values as
 // labelled horizontal lines.
 void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
 {
@@ -425,7 +425,7 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
 QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
 {
     const InspectionSettings &target = statistics.settings();
-    const ReadingLimits limits = target.hasSpecification() ? target.readingLimits() : ReadingLimits();
+    const ReadingLimits limits = target.hasRequirements() ? target.readingLimits() : ReadingLimits();
     const bool um = unit == QLatin1String("um");
     QVector<Entry> entries;
     entries.reserve(readings.size());
@@ -441,7 +441,7 @@ QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
 QVector<InspectionReport::Entry> InspectionReport::spotEntries() const
 {
     QVector<Entry> entries;
-    if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasSpecification())
+    if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
     const QVector<double> &means = statistics.spotMeans();
     for (int i = 0; i < means.size(); ++i) {

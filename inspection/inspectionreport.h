@@ -16,7 +16,7 @@ class QPainter;
 class QRect;
 
 // The inspection report of one item as a PDF for the client: the job
-// details, the specification and the time span of the readings; the verdict
+// details, the requirements and the time span of the readings; the verdict
 // with every rule and the statistics; a histogram and a trend chart drawn as
 // vectors; the spots of the SSPC-PA 2 rules; then every reading in compact
 // columns with the out-of-limit values marked. Each page carries "n / N" and

@@ -53,8 +53,8 @@ struct InspectionSettings
     int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
 
     // True when there is anything to judge the readings against.
-    bool hasSpecification() const { return ndft > 0 || hasMinimum || hasMaximum; }
-    bool isEmpty() const { return !hasSpecification() && job.isEmpty(); }
+    bool hasRequirements() const { return ndft > 0 || hasMinimum || hasMaximum; }
+    bool isEmpty() const { return !hasRequirements() && job.isEmpty(); }
 
     InspectionSettings convertedTo(const QString &targetUnit) const;
     // The roughness correction in force: only the ISO 19840 rules apply it.

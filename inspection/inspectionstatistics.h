@@ -6,7 +6,7 @@
 
 class DmmData;
 
-// Running statistics of one item's readings against its specification,
+// Running statistics of one item's readings against its requirements,
 // updated in constant time per reading. Over-range readings are only
 // counted. The figures are in the unit the settings were converted to; the
 // threshold counts judge each reading less the roughness correction in force.

@@ -37,6 +37,6 @@ QList<RuleResult> imoPspc(const InspectionStatistics &statistics, int decimals);
 QList<RuleResult> sspcPa2(const InspectionStatistics &statistics, int decimals);
 
 // The rules of the statistics' rule set and their verdict; no verdict
-// without a specification or without in-range readings.
+// without requirements or without in-range readings.
 InspectionVerdict judge(const InspectionStatistics &statistics, int decimals);
 }

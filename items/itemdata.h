@@ -39,7 +39,7 @@ public:
     DataType type() const { return m_type; }
     QList<DmmData *> dataList() const { return m_dataList; }
     ItemStatistics *statistics() const { return m_statistics; }
-    // The job details and specification the item is inspected against; a
+    // The job details and requirements the item is inspected against; a
     // default value for none. Kept as entered, in their own unit.
     InspectionSettings inspection() const { return m_inspection; }
     void setInspection(const InspectionSettings &settings) { m_inspection = settings; }

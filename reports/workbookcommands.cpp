@@ -38,7 +38,7 @@ void Widget::exportExcel()
                            QStringLiteral("Unit"), QStringLiteral("Basis")},
                           {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
                            WorkbookWriter::Text, WorkbookWriter::Text});
-    if (activeItem && activeItem->inspection().hasSpecification())
+    if (activeItem && activeItem->inspection().hasRequirements())
         writer.setSummary(QStringLiteral("Summary"), inspectionSummary(activeItem->name(), inspection));
     showExportResult(writer.write(fileName, *dataModel), chosen, fileName);
 }

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 
 // The "Inspection" tab of the main window with live readings from the fake
-// gauge, and the marks a specification adds to the table and the chart.
+// gauge, and the marks requirements add to the table and the chart.
 class TestInspectionPage : public QObject
 {
     Q_OBJECT
@@ -38,7 +38,7 @@ class TestInspectionPage : public QObject
     }
 
     // As the user enters it on the page.
-    void enterSpecification(int ruleSet, double ndft)
+    void enterRequirements(int ruleSet, double ndft)
     {
         field<QComboBox>("cbRuleSet")->setCurrentIndex(ruleSet);
         field<QDoubleSpinBox>("spnNdft")->setValue(ndft);
@@ -71,7 +71,7 @@ private slots:
         QVERIFY(page()->minimumSizeHint().width() < 760);
     }
 
-    void withoutSpecificationNothingChanges()
+    void withoutRequirementsNothingChanges()
     {
         record({10, 2000});
         QTRY_COMPARE(field<QTreeWidget>("twRules")->topLevelItemCount(), 0);
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(measure1()->inspection().isEmpty());
     }
 
-    // Without a specification the readings are counted when the tab is
+    // Without requirements the readings are counted when the tab is
     // first shown, and from then on one by one as they arrive.
     void countedWhenItsTabIsShown()
     {
@@ -126,7 +126,7 @@ private slots:
         QFETCH(QList<double>, then);
         QFETCH(QString, afterFirst);
         QFETCH(QString, afterThen);
-        enterSpecification(ruleSet, 120);
+        enterRequirements(ruleSet, 120);
         record(first);
         QTRY_COMPARE(verdict(), afterFirst);
         record(then);
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(measure1()->inspection().ndft, 120.0);
     }
 
-    void specificationMarksTableAndChart()
+    void requirementsMarkTableAndChart()
     {
         record({150, 60, 130});
         field<QComboBox>("cbRuleSet")->setCurrentIndex(1); // ISO: below 80 % of NDFT is out of limit
@@ -149,7 +149,7 @@ private slots:
 
     void unitChangeConverts()
     {
-        enterSpecification(1, 254);
+        enterRequirements(1, 254);
         record({300, 300});
         record({11.0}, "mil"); // 279.4 um
         auto *ndft = field<QDoubleSpinBox>("spnNdft");
@@ -168,7 +168,7 @@ private slots:
 
     void settingsStayWithTheItem()
     {
-        enterSpecification(2, 120);
+        enterRequirements(2, 120);
         field<QLineEdit>("edtProject")->setText("Bridge 7");
         QTest::keyClick(field<QLineEdit>("edtProject"), Qt::Key_End); // an edit by the user
         QTest::keyClicks(field<QLineEdit>("edtProject"), "a");

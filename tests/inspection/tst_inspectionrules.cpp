@@ -169,7 +169,7 @@ private slots:
             << target(RuleSet::SspcPa2, 120) << QList<double>{96, 96, 96, 500, 500, 500} << QList<bool>{true, true}
             << pass;
 
-        QTest::newRow("no specification") << InspectionSettings() << QList<double>{1, 2} << QList<bool>{}
+        QTest::newRow("no requirements") << InspectionSettings() << QList<double>{1, 2} << QList<bool>{}
                                           << int(InspectionVerdict::None);
         QTest::newRow("only over-range readings") << iso << QList<double>{overRange} << QList<bool>{true, true, true}
                                                   << int(InspectionVerdict::None);

@@ -28,8 +28,8 @@ class TestInspectionExports : public QObject
     InspectionPage *page() { return w.window->findChild<InspectionPage *>(); }
 
     // Measure1 holds readings of 100, 101, ... um (two of them over range)
-    // and, optionally, the specification NDFT 120 um with ISO 19840.
-    void prepare(int readings, bool specification)
+    // and, optionally, the requirements NDFT 120 um with ISO 19840.
+    void prepare(int readings, bool withRequirements)
     {
         std::unique_ptr<ItemData> source(itemWithReadings(readings));
         ItemData *measure = w.item(w.node(1, 0));
@@ -39,7 +39,7 @@ class TestInspectionExports : public QObject
             copy->setTextUm(reading->textUm());
             measure->appendData(copy, true);
         }
-        if (specification) {
+        if (withRequirements) {
             InspectionSettings settings;
             settings.ruleSet = RuleSet::Iso19840;
             settings.ndft = 120;
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(InspectionReport::pageSizeFor(QLocale(QLocale::German, QLocale::Germany)), QPageSize::A4);
     }
 
-    void summarySheetOnlyWithASpecification()
+    void summarySheetOnlyWithRequirements()
     {
         prepare(20, false);
         exportWorkbook("plain.xlsx");

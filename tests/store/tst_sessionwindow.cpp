@@ -135,7 +135,7 @@ private slots:
         page->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(1);
         page->findChild<QDoubleSpinBox *>("spnNdft")->setValue(120);
         const InspectionSettings entered = w.item(w.node(1, 0))->inspection();
-        QVERIFY(entered.hasSpecification());
+        QVERIFY(entered.hasRequirements());
         answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Plain"); });
         w.trigger("actionItemNew");
 

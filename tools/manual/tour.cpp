@@ -245,7 +245,7 @@ QImage Tour::helpMenu()
     return picture;
 }
 
-// A new item judged against a specification while readings arrive: the
+// A new item judged against thickness requirements while readings arrive: the
 // verdict, its rules and the statistics on the Inspection tab.
 QImage Tour::inspectionTab()
 {
@@ -276,13 +276,13 @@ QImage Tour::inspectionTab()
     return window->grab().toImage();
 }
 
-// The specification and job details below the verdict, drawn whole though
+// The requirements and job details below the verdict, drawn whole though
 // the tab shows them only when scrolled down.
 QImage Tour::inspectionSettings()
 {
-    auto *specification = child<QWidget>("grpSpecification");
-    const QRect groups = specification->geometry() | child<QWidget>("grpJob")->geometry();
-    return specification->parentWidget()->grab(groups.adjusted(-8, -8, 8, 8)).toImage();
+    auto *requirements = child<QWidget>("grpRequirements");
+    const QRect groups = requirements->geometry() | child<QWidget>("grpJob")->geometry();
+    return requirements->parentWidget()->grab(groups.adjusted(-8, -8, 8, 8)).toImage();
 }
 
 // The same item's trend chart with the NDFT and maximum drawn across it.
