@@ -102,6 +102,7 @@ private:
     void initItemTree();
     void showReading(DmmData *reading, double value, const QString &text);
     void deleteAllItems();
+    QStandardItem *appendItemNode(ItemData *item);
     QList<QAction *> itemActionsFor(const QModelIndex &index) const;
     void refreshItemView();
     void reloadItemView();

@@ -73,9 +73,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     storeReadingAppended(activeItem, reading);
     const QString text = unit == QLatin1String("um") ? reading->textUm() : reading->textMil();
     showReading(reading, ItemData::plotValueIn(reading, unit), text);
-    ui->lcdValue->setText(text);
-    ui->lcdBasis->setText(reading->basis());
-    ui->lcdUnit->setText(activeItem->unit());
+    refreshReadouts();
     refreshStatistics();
 }
 

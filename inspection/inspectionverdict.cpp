@@ -25,6 +25,12 @@ RuleResult countRule(const QString &rule, const InspectionStatistics &s, int cou
     return {rule, QStringLiteral("%1 (%2)").arg(count).arg(percentText(s.percent(count))), required, passed};
 }
 
+// A rule that no reading of `count` lies below `limit`.
+RuleResult noneBelow(const QString &rule, const InspectionStatistics &s, int count, double limit, int decimals)
+{
+    return countRule(rule, s, count, tr("none below %1").arg(number(limit, decimals)), count == 0);
+}
+
 RuleResult noneAbove(const InspectionStatistics &s, double maximum, int decimals)
 {
     return countRule(tr("Readings above the maximum"), s, s.aboveMaximum(),
@@ -52,8 +58,7 @@ QList<RuleResult> limitsOnly(const InspectionStatistics &s, int decimals)
     const InspectionSettings &target = s.settings();
     QList<RuleResult> rules;
     if (target.hasMinimum)
-        rules << countRule(tr("Readings below the minimum"), s, s.belowMinimum(),
-                           tr("none below %1").arg(number(target.minimum, decimals)), s.belowMinimum() == 0);
+        rules << noneBelow(tr("Readings below the minimum"), s, s.belowMinimum(), target.minimum, decimals);
     if (target.hasMaximum)
         rules << noneAbove(s, target.maximum, decimals);
     return rules;
@@ -69,8 +74,7 @@ QList<RuleResult> iso19840(const InspectionStatistics &s, int decimals)
     const int band = s.belowNdft() - s.below80();
     rules << RuleResult{tr("Mean"), number(mean, decimals), tr("at least %1").arg(number(target.ndft, decimals)),
                         mean >= target.ndft};
-    rules << countRule(tr("Readings below 80 % of NDFT"), s, s.below80(),
-                       tr("none below %1").arg(number(target.percentOfNdft(80), decimals)), s.below80() == 0);
+    rules << noneBelow(tr("Readings below 80 % of NDFT"), s, s.below80(), target.percentOfNdft(80), decimals);
     // band <= 20 % of n, in whole numbers so that exactly 20 % passes
     rules << countRule(tr("Readings from 80 % to below 100 % of NDFT"), s, band, tr("at most 20 %"),
                        5 * qint64(band) <= s.count());
@@ -88,8 +92,7 @@ QList<RuleResult> imoPspc(const InspectionStatistics &s, int decimals)
     const int atLeastNdft = s.count() - s.belowNdft();
     rules << countRule(tr("Readings at or above NDFT"), s, atLeastNdft, tr("at least 90 %"),
                        10 * qint64(atLeastNdft) >= 9 * qint64(s.count()));
-    rules << countRule(tr("Readings below 90 % of NDFT"), s, s.below90(),
-                       tr("none below %1").arg(number(target.percentOfNdft(90), decimals)), s.below90() == 0);
+    rules << noneBelow(tr("Readings below 90 % of NDFT"), s, s.below90(), target.percentOfNdft(90), decimals);
     if (target.hasMaximum)
         rules << noneAbove(s, target.maximum, decimals);
     return rules;

@@ -55,9 +55,8 @@ void Widget::initItemTree()
     // With nothing to bring back, the tree starts with Measure1.
     const QModelIndex restored = restoreSession(storeGroup);
     if (!liveGroupItem->hasChildren()) {
-        const QString firstName = QStringLiteral("Measure%1").arg(1);
-        auto *item = new ItemData(firstName, ItemData::MeasureData);
-        liveGroupItem->appendRow(newNode(itemIcon, firstName, item));
+        auto *item = new ItemData(QStringLiteral("Measure%1").arg(1), ItemData::MeasureData);
+        appendItemNode(item);
         storeItemCreated(item);
     }
 
@@ -80,6 +79,14 @@ void Widget::deleteAllItems()
     }
 }
 
+// A measurement or imported item's node, last below "Live Data".
+QStandardItem *Widget::appendItemNode(ItemData *item)
+{
+    QStandardItem *node = newNode(itemIcon, item->name(), item);
+    liveGroupItem->appendRow(node);
+    return node;
+}
+
 ItemData *Widget::storeDataItem() const
 {
     return itemOf(itemModel->index(storeGroupRow, 0));
@@ -97,10 +104,8 @@ void Widget::newItem(QString name, ItemData::DataType type)
         return;
     endRecording();
     auto *item = new ItemData(name, type);
-    auto *node = newNode(itemIcon, name, item);
-    liveGroupItem->appendRow(node);
+    const QModelIndex index = appendItemNode(item)->index();
     storeItemCreated(item);
-    const QModelIndex index = node->index();
     itemSetToActive(index);
     ui->tvItems->setCurrentIndex(index);
     slotCurrentRowChanged(index, QModelIndex());

@@ -31,9 +31,7 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
             item = storeItem;
         } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData) {
             item = new ItemData(stored.name, ItemData::DataType(stored.type));
-            node = new QStandardItem(itemIcon, stored.name);
-            node->setData(QVariant::fromValue(item), TvItemModel::ItemDataRole);
-            liveGroupItem->appendRow(node);
+            node = appendItemNode(item);
         } else {
             continue;
         }
