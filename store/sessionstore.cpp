@@ -2,6 +2,7 @@
 
 #include "device/dmmdata.h"
 #include "store/storeschema.h"
+#include "store/storesql.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,9 +17,8 @@
 
 namespace {
 const int retryIntervalMs = 3000;
-// Readings go into the table this many rows to a statement: the statement
-// costs about as much as its rows.
-const int rowsPerInsert = 50;
+// A longer run of changes, a download say, goes to the writer at once.
+const int changesPerWrite = 5000;
 // SQLite's result codes for a file that is not a database or is damaged.
 const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
@@ -54,61 +54,26 @@ QString infoValue(QSqlDatabase db, const QString &name, QSqlError *error)
     }
     return query.value(0).toString();
 }
-
-bool exec(QSqlQuery &query, QString *error)
-{
-    if (query.exec())
-        return true;
-    *error = query.lastError().text();
-    return false;
-}
-
-QString insertReadings(int rows)
-{
-    QString sql = QStringLiteral("INSERT INTO readings (item_id, seq, time_ms, value_um, value_mil, text_um,"
-                                 " text_mil, over_range, unit, basis) VALUES ");
-    for (int row = 0; row < rows; ++row)
-        sql += row ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    return sql;
-}
-
-// Binds the ten values of one row, starting at placeholder `first`.
-void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const StoredReading &r)
-{
-    query.bindValue(first, item);
-    query.bindValue(first + 1, seq);
-    query.bindValue(first + 2, r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong));
-    query.bindValue(first + 3, r.valueUm);
-    query.bindValue(first + 4, r.valueMil);
-    query.bindValue(first + 5, r.textUm);
-    query.bindValue(first + 6, r.textMil);
-    query.bindValue(first + 7, r.overRange);
-    query.bindValue(first + 8, r.unit);
-    query.bindValue(first + 9, r.basis);
-}
-
-bool exec(QSqlQuery &query, const QString &statement, QString *error)
-{
-    if (query.exec(statement))
-        return true;
-    *error = query.lastError().text();
-    return false;
-}
 }
 
 SessionStore::SessionStore(QObject *parent)
     : QObject(parent)
     , m_writeTimer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
+    , m_writer(std::make_unique<StoreWriter>())
 {
     static int connections = 0;
     m_connection = QStringLiteral("merido-session-%1").arg(++connections);
     m_writeTimer->setSingleShot(true);
     m_writeTimer->setInterval(writeIntervalMs);
-    connect(m_writeTimer, &QTimer::timeout, this, &SessionStore::flush);
+    connect(m_writeTimer, &QTimer::timeout, this, &SessionStore::startWrite);
     m_retryTimer->setSingleShot(true);
     m_retryTimer->setInterval(retryIntervalMs);
     connect(m_retryTimer, &QTimer::timeout, this, &SessionStore::retry);
+    m_thread.setObjectName(QStringLiteral("merido-store-writer"));
+    m_writer->moveToThread(&m_thread);
+    connect(m_writer.get(), &StoreWriter::written, this, &SessionStore::writeFinished);
+    m_thread.start();
 }
 
 SessionStore::~SessionStore()
@@ -116,6 +81,9 @@ SessionStore::~SessionStore()
     // The window that listens may be half destroyed by now.
     blockSignals(true);
     flush();
+    QMetaObject::invokeMethod(m_writer.get(), [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
     closeDatabase();
 }
 
@@ -235,13 +203,13 @@ bool SessionStore::migrate(QSqlDatabase db, int version)
     for (int to = version + 1; ok && to <= schemaVersion; ++to) {
         for (const QString &statement : StoreSchema::migrationTo(to)) {
             QSqlQuery step(db);
-            ok = ok && exec(step, statement, &error);
+            ok = ok && StoreSql::exec(step, statement, &error);
         }
     }
     QSqlQuery setVersion(db);
     setVersion.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'schema_version'"));
     setVersion.addBindValue(QString::number(schemaVersion));
-    ok = ok && exec(setVersion, &error) && db.commit();
+    ok = ok && StoreSql::exec(setVersion, &error) && db.commit();
     if (!ok) {
         db.rollback();
         failWrite(error.isEmpty() ? db.lastError().text() : error);
@@ -274,16 +242,16 @@ bool SessionStore::readContents()
         items.append(item);
     }
     // Ids handed out before the store opened stay as they are.
-    m_nextDatabaseId = lastId + 1;
-    m_nextSeq = qMax<qint64>(nextSeq, 1);
+    m_ids.nextId = lastId + 1;
+    m_ids.nextSeq = qMax<qint64>(nextSeq, 1);
     // A store that opens late, after this session handed out ids, only
     // takes the session's items; the window was built without its own.
     if (m_nextItem == 1) {
         m_items = items;
         m_activeItem = active;
         for (const Item &item : items)
-            m_databaseIds.insert(item.id, item.id);
-        m_nextItem = m_nextDatabaseId;
+            m_ids.databaseIds.insert(item.id, item.id);
+        m_nextItem = m_ids.nextId;
     }
     return true;
 }
@@ -326,13 +294,13 @@ void SessionStore::closeDatabase()
 QList<DmmData *> SessionStore::loadReadings(qint64 item)
 {
     QList<DmmData *> readings;
-    if (m_mode == Mode::Off || !m_databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
+    if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return readings;
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis"
                                  " FROM readings WHERE item_id = ? ORDER BY seq"));
-    query.addBindValue(m_databaseIds.value(item));
+    query.addBindValue(m_ids.databaseIds.value(item));
     query.exec();
     // Records are filled straight from the columns; unit and basis rarely
     // change, so equal texts share one string.
@@ -369,53 +337,57 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
 qint64 SessionStore::createItem(const QString &name, int type)
 {
     const qint64 id = m_nextItem++;
-    queue({Change::Create, id, name, type, {}});
+    queue({StoreChange::Create, id, name, type, {}});
     return id;
 }
 
 void SessionStore::renameItem(qint64 item, const QString &name)
 {
-    queue({Change::Rename, item, name, 0, {}});
+    queue({StoreChange::Rename, item, name, 0, {}});
 }
 
 void SessionStore::setItemSettings(qint64 item, const QString &settings)
 {
-    queue({Change::Settings, item, settings, 0, {}});
+    queue({StoreChange::Settings, item, settings, 0, {}});
 }
 
 void SessionStore::deleteItem(qint64 item)
 {
-    queue({Change::Delete, item, {}, 0, {}});
+    queue({StoreChange::Delete, item, {}, 0, {}});
 }
 
 void SessionStore::clearItem(qint64 item)
 {
-    queue({Change::Clear, item, {}, 0, {}});
+    queue({StoreChange::Clear, item, {}, 0, {}});
 }
 
 void SessionStore::appendReading(qint64 item, const DmmData &reading)
 {
-    queue({Change::Append, item, {}, 0, StoredReading::from(reading)});
+    queue({StoreChange::Append, item, {}, 0, StoredReading::from(reading)});
 }
 
 void SessionStore::setActiveItem(qint64 item)
 {
-    queue({Change::Activate, item, {}, 0, {}});
+    queue({StoreChange::Activate, item, {}, 0, {}});
 }
 
-void SessionStore::queue(Change change)
+void SessionStore::queue(StoreChange change)
 {
     if (m_mode == Mode::Off)
         return;
     m_queue.append(std::move(change));
-    if (m_mode == Mode::Saving && !m_writeTimer->isActive())
+    if (m_mode != Mode::Saving)
+        return;
+    if (!m_writeTimer->isActive())
         m_writeTimer->start();
+    if (m_queue.size() >= changesPerWrite)
+        startWrite();
 }
 
 void SessionStore::flush()
 {
     m_writeTimer->stop();
-    if (m_queue.isEmpty())
+    if (!finishWrite() || m_queue.isEmpty())
         return;
     if (m_mode == Mode::Saving)
         writeQueued();
@@ -423,131 +395,59 @@ void SessionStore::flush()
         retry(); // one more try before the window closes
 }
 
-// What one write of the queue hands out, taken over only when it commits.
-struct SessionStore::WriteState
+// Hands everything queued to the writer as one transaction, unless a write
+// is still running: its end starts the next.
+void SessionStore::startWrite()
 {
-    QHash<qint64, qint64> ids;
-    qint64 nextId;
-    qint64 nextSeq;
-    QSqlQuery appendReading;
-    QSqlQuery appendReadings; // rowsPerInsert rows
-};
+    if (m_mode != Mode::Saving || m_pending.valid())
+        return;
+    m_writeTimer->stop();
+    m_inFlight = std::move(m_queue);
+    m_queue.clear();
+    auto promise = std::make_shared<std::promise<StoreWriter::Result>>();
+    m_pending = promise->get_future();
+    StoreWriter *writer = m_writer.get();
+    QMetaObject::invokeMethod(
+        writer,
+        [writer, promise, file = filePath(), changes = m_inFlight, ids = m_ids] {
+            promise->set_value(writer->write(file, changes, ids));
+            emit writer->written();
+        },
+        Qt::QueuedConnection);
+}
 
-// One transaction for everything queued. The ids and order numbers it hands
-// out take effect only when it commits, so a failed write can be retried
-// from the same queue.
+// Waits for the write in flight and takes over its outcome: the ids it
+// handed out, or, when it failed, its changes back in front of the queue.
+bool SessionStore::finishWrite()
+{
+    if (!m_pending.valid())
+        return true;
+    const StoreWriter::Result result = m_pending.get();
+    if (result.ok) {
+        m_ids = result.ids;
+        m_inFlight.clear();
+        return true;
+    }
+    m_queue = m_inFlight + m_queue;
+    m_inFlight.clear();
+    failWrite(result.error);
+    return false;
+}
+
+// A write ended while the window went on; what was queued meanwhile follows
+// when it is due.
+void SessionStore::writeFinished()
+{
+    if (!m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return; // flush() has taken it over already
+    if (finishWrite() && !m_queue.isEmpty() && (m_queue.size() >= changesPerWrite || !m_writeTimer->isActive()))
+        startWrite();
+}
+
 bool SessionStore::writeQueued()
 {
-    QSqlDatabase db = database(m_connection);
-    WriteState state{m_databaseIds, m_nextDatabaseId, m_nextSeq, QSqlQuery(db), QSqlQuery(db)};
-    state.appendReading.prepare(insertReadings(1));
-    state.appendReadings.prepare(insertReadings(rowsPerInsert));
-    QString error;
-    bool ok = db.transaction();
-    if (!ok)
-        error = db.lastError().text();
-    for (int i = 0; ok && i < m_queue.size();) {
-        if (isReadingRun(i, state)) {
-            ok = writeReadings(i, state, &error);
-            i += rowsPerInsert;
-        } else {
-            ok = write(m_queue.at(i), state, &error);
-            ++i;
-        }
-    }
-    if (ok) {
-        QSqlQuery seq(db);
-        seq.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'next_seq'"));
-        seq.addBindValue(QString::number(state.nextSeq));
-        ok = exec(seq, &error) && db.commit();
-        if (!ok && error.isEmpty())
-            error = db.lastError().text();
-    }
-    if (!ok) {
-        db.rollback();
-        failWrite(error);
-        return false;
-    }
-    m_databaseIds = state.ids;
-    m_nextDatabaseId = state.nextId;
-    m_nextSeq = state.nextSeq;
-    m_queue.clear();
-    return true;
-}
-
-bool SessionStore::write(const Change &change, WriteState &state, QString *error)
-{
-    if (change.kind == Change::Create)
-        state.ids.insert(change.item, state.nextId++);
-    // Changes of an item that never reached the store have nothing to change.
-    if (!state.ids.contains(change.item))
-        return true;
-    const qint64 id = state.ids.value(change.item);
-    if (change.kind == Change::Append) {
-        bindReading(state.appendReading, 0, id, state.nextSeq++, change.reading);
-        return exec(state.appendReading, error);
-    }
-
-    QSqlQuery query(database(m_connection));
-    switch (change.kind) {
-    case Change::Create:
-        query.prepare(QStringLiteral("INSERT INTO items (id, name, type) VALUES (?, ?, ?)"));
-        query.addBindValue(id);
-        query.addBindValue(change.name);
-        query.addBindValue(change.type);
-        break;
-    case Change::Rename:
-        query.prepare(QStringLiteral("UPDATE items SET name = ? WHERE id = ?"));
-        query.addBindValue(change.name);
-        query.addBindValue(id);
-        break;
-    case Change::Delete:
-        state.ids.remove(change.item);
-        query.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
-        query.addBindValue(id);
-        if (!exec(query, error))
-            return false;
-        Q_FALLTHROUGH();
-    case Change::Clear:
-        query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
-        query.addBindValue(id);
-        break;
-    case Change::Settings:
-        query.prepare(QStringLiteral("UPDATE items SET settings = ? WHERE id = ?"));
-        query.addBindValue(change.name);
-        query.addBindValue(id);
-        break;
-    case Change::Activate:
-        query.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'active_item'"));
-        query.addBindValue(QString::number(id));
-        break;
-    case Change::Append:
-        break;
-    }
-    return exec(query, error);
-}
-
-// Whether the changes from `first` on start with a full statement's worth
-// of readings of items that are in the store.
-bool SessionStore::isReadingRun(int first, const WriteState &state) const
-{
-    if (first + rowsPerInsert > m_queue.size())
-        return false;
-    for (int i = first; i < first + rowsPerInsert; ++i) {
-        const Change &change = m_queue.at(i);
-        if (change.kind != Change::Append || !state.ids.contains(change.item))
-            return false;
-    }
-    return true;
-}
-
-bool SessionStore::writeReadings(int first, WriteState &state, QString *error)
-{
-    for (int row = 0; row < rowsPerInsert; ++row) {
-        const Change &change = m_queue.at(first + row);
-        bindReading(state.appendReadings, row * 10, state.ids.value(change.item), state.nextSeq++, change.reading);
-    }
-    return exec(state.appendReadings, error);
+    startWrite();
+    return finishWrite();
 }
 
 void SessionStore::failWrite(const QString &reason)

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "store/storedreading.h"
+#include "store/storechange.h"
+#include "store/storewriter.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QVector>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class DmmData;
@@ -21,8 +23,9 @@ class QTimer;
 // or a crash.
 //
 // Items are known by ids the store hands out. Changes are queued in memory
-// and written in one transaction by a short timer (or flush()), so a reading
-// costs the caller no disk access. When the database cannot be written the
+// and written in one transaction by a short timer (or flush()), on a thread
+// of the store's own, so a reading costs the caller no disk access and a
+// download is written while it arrives. When the database cannot be written the
 // queue is kept and the write retried; when the store must not be written at
 // all (a newer version's file, another running instance) changes are dropped
 // and the session runs in memory only. Every such case is reported once
@@ -96,16 +99,6 @@ signals:
     void resumed(const QString &message);
 
 private:
-    struct Change
-    {
-        enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings };
-        Kind kind;
-        qint64 item;
-        QString name; // Create and Rename; the JSON text for Settings
-        int type = 0; // Create
-        StoredReading reading; // Append
-    };
-
     enum class OpenResult { Opened, Failed, Refused, Damaged };
 
     OpenResult tryOpen();
@@ -115,12 +108,11 @@ private:
     bool readContents();
     bool moveAside();
     void closeDatabase();
-    void queue(Change change);
+    void queue(StoreChange change);
+    void startWrite();
+    bool finishWrite();
+    void writeFinished();
     bool writeQueued();
-    struct WriteState;
-    bool write(const Change &change, WriteState &state, QString *error);
-    bool isReadingRun(int first, const WriteState &state) const;
-    bool writeReadings(int first, WriteState &state, QString *error);
     void failWrite(const QString &reason);
     void switchOff(const QString &message);
     void retry();
@@ -131,15 +123,18 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QList<Item> m_items;
     qint64 m_activeItem = 0;
-    QVector<Change> m_queue;
+    QVector<StoreChange> m_queue;
+    // The changes being written, and the outcome of their write.
+    QVector<StoreChange> m_inFlight;
+    std::future<StoreWriter::Result> m_pending;
     // Ids handed out in this session map to the ids in the database, which
     // are given when the item is written: the database may only open later.
-    QHash<qint64, qint64> m_databaseIds;
+    StoreIds m_ids;
     qint64 m_nextItem = 1;
-    qint64 m_nextDatabaseId = 1;
-    qint64 m_nextSeq = 1;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
+    QThread m_thread;
+    std::unique_ptr<StoreWriter> m_writer;
     bool m_checkIntegrity = false;
     bool m_warned = false;
     bool m_writeFailedBefore = false;

@@ -4,6 +4,13 @@
 
 namespace {
 const qint64 quarterHourMs = 15 * 60 * 1000;
+const qint64 dayMs = 24 * 60 * 60 * 1000;
+const qint64 epochJulianDay = 2440588; // 1970-01-01
+
+qint64 quarterOf(qint64 msecs)
+{
+    return msecs >= 0 ? msecs / quarterHourMs : (msecs + 1) / quarterHourMs - 1;
+}
 }
 
 StoredReading StoredReading::from(const DmmData &data)
@@ -15,11 +22,27 @@ StoredReading StoredReading::from(const DmmData &data)
 // Offsets change only at quarter hours in every time zone.
 QDateTime LocalTimes::at(qint64 msecsSinceEpoch)
 {
-    const qint64 quarter = msecsSinceEpoch >= 0 ? msecsSinceEpoch / quarterHourMs
-                                                : (msecsSinceEpoch + 1) / quarterHourMs - 1;
+    const qint64 quarter = quarterOf(msecsSinceEpoch);
     if (quarter != m_quarter) {
         m_quarter = quarter;
         m_offset = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).offsetFromUtc();
     }
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::OffsetFromUTC, m_offset);
+}
+
+qint64 EpochTimes::of(const QDateTime &time)
+{
+    if (time.timeSpec() != Qt::LocalTime)
+        return time.toMSecsSinceEpoch();
+    // The local clock's reading, counted as if it were UTC.
+    const qint64 wall = (time.date().toJulianDay() - epochJulianDay) * dayMs + time.time().msecsSinceStartOfDay();
+    const qint64 quarter = quarterOf(wall);
+    const bool daylight = time.isDaylightTime();
+    if (!m_known || quarter != m_quarter || daylight != m_daylight) {
+        m_known = true;
+        m_quarter = quarter;
+        m_daylight = daylight;
+        m_offsetMs = wall - time.toMSecsSinceEpoch();
+    }
+    return wall - m_offsetMs;
 }

@@ -34,3 +34,20 @@ private:
     qint64 m_quarter = -1;
     int m_offset = 0;
 };
+
+// Milliseconds since the epoch of date-times, most of them in local time. Qt
+// asks the system for the offset from UTC of every local date-time it
+// converts, a look at the time zone file each; here it is asked once per
+// quarter of an hour of local time and daylight-saving state, which are what
+// Qt's own answer depends on.
+class EpochTimes
+{
+public:
+    qint64 of(const QDateTime &time);
+
+private:
+    qint64 m_quarter = 0;
+    bool m_daylight = false;
+    bool m_known = false;
+    qint64 m_offsetMs = 0;
+};

@@ -122,12 +122,12 @@ int main(int argc, char *argv[])
         store100k << downloadMs(*window, 100000, tableTab);
         printFigure("live_reading_us_at_100k", liveReadingUs(*window, 100000), "us");
     }
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
         table100k << downloadMs(*openWindow(QString()), 100000, tableTab);
         store100k << downloadMs(*openWindow(data.path()), 100000, tableTab);
     }
     printFigure("download_100k_store_ms", median(store100k), "ms");
-    printFigure("download_100k_table_median_of_3_ms", median(table100k), "ms");
+    printFigure("download_100k_table_median_of_5_ms", median(table100k), "ms");
     printFigure("download_100k_store_vs_table_ratio", median(store100k) / median(table100k), "x", 2);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <memory>
 
 // The session store on its own: what it writes comes back field for field,
@@ -144,6 +145,49 @@ private slots:
             if (f.time.isValid())
                 QCOMPARE(r->time(), f.time);
         }
+        qDeleteAll(read);
+    }
+
+    // Local times come back as the same instants on both sides of the
+    // changes to and from daylight saving time, the repeated hour included.
+    void localTimesAcrossDaylightSaving()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("sets the time zone through TZ");
+#endif
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        QVector<qint64> instants;
+        {
+            auto store = openStore();
+            const qint64 item = store->createItem("Measure1", 1);
+            const qint64 step = 7 * 60 * 1000;
+            const qint64 hour = 60 * 60 * 1000;
+            for (const QDateTime &from : {QDateTime(QDate(2026, 3, 28), QTime(22, 0), Qt::UTC),
+                                          QDateTime(QDate(2026, 10, 24), QTime(22, 0), Qt::UTC)}) {
+                // Each reading is followed by one an hour later: in the
+                // repeated hour, the same clock time.
+                for (int i = 0; i < 80; ++i) {
+                    const qint64 ms = from.toMSecsSinceEpoch() + i / 2 * step + i % 2 * hour;
+                    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+                    // Date-times made from a date and a clock time take the
+                    // instant Qt gives them.
+                    const QDateTime time = i % 4 < 2 ? local : QDateTime(local.date(), local.time());
+                    instants << time.toMSecsSinceEpoch();
+                    store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i, "um", "Fe", time)));
+                }
+            }
+        }
+        auto store = openStore();
+        const QList<DmmData *> read = store->loadReadings(store->items().value(0).id);
+        qputenv("TZ", zone);
+        if (zone.isNull())
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(read.size(), instants.size());
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(read.at(i)->time().toMSecsSinceEpoch(), instants.at(i));
         qDeleteAll(read);
     }
 
@@ -306,6 +350,42 @@ private slots:
         store.reset();
 
         QCOMPARE(storedReadings(), 3);
+    }
+
+    // A long run of readings is written while it arrives, in the
+    // background; when that write fails, the run waits in memory, in order,
+    // with what follows, until writing works again.
+    void longRunFailingInTheBackground()
+    {
+        auto store = openStore();
+        QSignalSpy warnings(store.get(), &SessionStore::warning);
+        QSignalSpy resumed(store.get(), &SessionStore::resumed);
+        const qint64 item = store->createItem("Measure1", 1);
+        store->flush();
+        const int run = 12000;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+            db.setDatabaseName(file());
+            QVERIFY(db.open());
+            QSqlQuery(db).exec("BEGIN EXCLUSIVE");
+            QVERIFY(QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')"));
+            for (int i = 0; i < run; ++i)
+                store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
+            QTRY_COMPARE(warnings.size(), 1);
+            QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+            store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(run)));
+            QSqlQuery(db).exec("ROLLBACK");
+        }
+        QSqlDatabase::removeDatabase("blocker");
+        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
+        store.reset();
+
+        store = openStore();
+        const QList<DmmData *> read = store->loadReadings(store->items().value(0).id);
+        QCOMPARE(read.size(), run + 1);
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(read.at(i)->valueUm(), double(i));
+        qDeleteAll(read);
     }
 };
 

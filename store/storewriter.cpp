@@ -1,0 +1,208 @@
+#include "storewriter.h"
+
+#include "store/storesql.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+using StoreSql::exec;
+
+namespace {
+// Readings go into the table this many rows to a statement: the statement
+// costs about as much as its rows.
+const int rowsPerInsert = 50;
+
+QString insertReadings(int rows)
+{
+    QString sql = QStringLiteral("INSERT INTO readings (item_id, seq, time_ms, value_um, value_mil, text_um,"
+                                 " text_mil, over_range, unit, basis) VALUES ");
+    for (int row = 0; row < rows; ++row)
+        sql += row ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+// Binds the ten values of one row, starting at placeholder `first`.
+void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const StoredReading &r, EpochTimes &times)
+{
+    query.bindValue(first, item);
+    query.bindValue(first + 1, seq);
+    query.bindValue(first + 2, r.time.isValid() ? QVariant(times.of(r.time)) : QVariant(QVariant::LongLong));
+    query.bindValue(first + 3, r.valueUm);
+    query.bindValue(first + 4, r.valueMil);
+    query.bindValue(first + 5, r.textUm);
+    query.bindValue(first + 6, r.textMil);
+    query.bindValue(first + 7, r.overRange);
+    query.bindValue(first + 8, r.unit);
+    query.bindValue(first + 9, r.basis);
+}
+}
+
+// One write of a batch of changes: what it hands out is taken over only
+// when it commits, so a failed write can be retried from the same changes.
+struct StoreWriter::Batch
+{
+    const QVector<StoreChange> &changes;
+    StoreIds ids;
+    QSqlQuery appendReading;
+    QSqlQuery appendReadings; // rowsPerInsert rows
+    EpochTimes times;
+};
+
+StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<StoreChange> &changes,
+                                       const StoreIds &ids)
+{
+    Result result;
+    result.ids = ids;
+    result.ok = open(filePath, &result.error) && writeAll(changes, result.ids, &result.error);
+    // A connection that opened read-only stays so: the next write opens the
+    // file again.
+    if (!result.ok)
+        close();
+    return result;
+}
+
+bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    Batch batch{changes, ids, QSqlQuery(db), QSqlQuery(db), {}};
+    batch.appendReading.prepare(insertReadings(1));
+    batch.appendReadings.prepare(insertReadings(rowsPerInsert));
+    bool ok = db.transaction();
+    if (!ok)
+        *error = db.lastError().text();
+    for (int i = 0; ok && i < changes.size();) {
+        if (isReadingRun(i, batch)) {
+            ok = writeReadings(i, batch, error);
+            i += rowsPerInsert;
+        } else {
+            ok = write(changes.at(i), batch, error);
+            ++i;
+        }
+    }
+    if (ok) {
+        QSqlQuery seq(db);
+        seq.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'next_seq'"));
+        seq.addBindValue(QString::number(batch.ids.nextSeq));
+        ok = exec(seq, error) && db.commit();
+        if (!ok && error->isEmpty())
+            *error = db.lastError().text();
+    }
+    if (!ok) {
+        db.rollback();
+        return false;
+    }
+    ids = batch.ids;
+    return true;
+}
+
+void StoreWriter::close()
+{
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+bool StoreWriter::open(const QString &filePath, QString *error)
+{
+    if (!m_connection.isEmpty())
+        return true;
+    static QAtomicInt connections;
+    const QString connection = QStringLiteral("merido-session-writer-%1").arg(++connections);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(filePath);
+        // The window's own connection only reads while this one writes, and
+        // a busy database is a failure to retry later, never a wait.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        QSqlQuery pragma(db);
+        if (db.open() && exec(pragma, QStringLiteral("PRAGMA synchronous=FULL"), error)) {
+            m_connection = connection;
+            return true;
+        }
+        if (error->isEmpty())
+            *error = db.lastError().text();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return false;
+}
+
+bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
+{
+    StoreIds &ids = batch.ids;
+    if (change.kind == StoreChange::Create)
+        ids.databaseIds.insert(change.item, ids.nextId++);
+    // Changes of an item that never reached the store have nothing to change.
+    if (!ids.databaseIds.contains(change.item))
+        return true;
+    const qint64 id = ids.databaseIds.value(change.item);
+    if (change.kind == StoreChange::Append) {
+        bindReading(batch.appendReading, 0, id, ids.nextSeq++, change.reading, batch.times);
+        return exec(batch.appendReading, error);
+    }
+
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    switch (change.kind) {
+    case StoreChange::Create:
+        query.prepare(QStringLiteral("INSERT INTO items (id, name, type) VALUES (?, ?, ?)"));
+        query.addBindValue(id);
+        query.addBindValue(change.name);
+        query.addBindValue(change.type);
+        break;
+    case StoreChange::Rename:
+        query.prepare(QStringLiteral("UPDATE items SET name = ? WHERE id = ?"));
+        query.addBindValue(change.name);
+        query.addBindValue(id);
+        break;
+    case StoreChange::Delete:
+        ids.databaseIds.remove(change.item);
+        query.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
+        query.addBindValue(id);
+        if (!exec(query, error))
+            return false;
+        Q_FALLTHROUGH();
+    case StoreChange::Clear:
+        query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
+        query.addBindValue(id);
+        break;
+    case StoreChange::Settings:
+        query.prepare(QStringLiteral("UPDATE items SET settings = ? WHERE id = ?"));
+        query.addBindValue(change.name);
+        query.addBindValue(id);
+        break;
+    case StoreChange::Activate:
+        query.prepare(QStringLiteral("UPDATE store_info SET value = ? WHERE name = 'active_item'"));
+        query.addBindValue(QString::number(id));
+        break;
+    case StoreChange::Append:
+        break;
+    }
+    return exec(query, error);
+}
+
+// Whether the changes from `first` on start with a full statement's worth
+// of readings of items that are in the store.
+bool StoreWriter::isReadingRun(int first, const Batch &batch) const
+{
+    if (first + rowsPerInsert > batch.changes.size())
+        return false;
+    for (int i = first; i < first + rowsPerInsert; ++i) {
+        const StoreChange &change = batch.changes.at(i);
+        if (change.kind != StoreChange::Append || !batch.ids.databaseIds.contains(change.item))
+            return false;
+    }
+    return true;
+}
+
+bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
+{
+    for (int row = 0; row < rowsPerInsert; ++row) {
+        const StoreChange &change = batch.changes.at(first + row);
+        bindReading(batch.appendReadings, row * 10, batch.ids.databaseIds.value(change.item), batch.ids.nextSeq++,
+                    change.reading, batch.times);
+    }
+    return exec(batch.appendReadings, error);
+}
