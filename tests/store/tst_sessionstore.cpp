@@ -12,6 +12,24 @@
 #include <ctime>
 #include <memory>
 
+// Another connection holding the store's write lock while it lives.
+struct WriteLock
+{
+    explicit WriteLock(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
+        db.setDatabaseName(file);
+        held = db.open() && QSqlQuery(db).exec("BEGIN EXCLUSIVE")
+            && QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')");
+    }
+    ~WriteLock()
+    {
+        QSqlQuery(QSqlDatabase::database("blocker")).exec("ROLLBACK");
+        QSqlDatabase::removeDatabase("blocker");
+    }
+    bool held = false;
+};
+
 // The session store on its own: what it writes comes back field for field,
 // and a store it must not or cannot use is left as it was.
 class TestSessionStore : public QObject
@@ -330,11 +348,8 @@ private slots:
         const qint64 item = store->createItem("Measure1", 1);
         store->flush();
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
-            db.setDatabaseName(file());
-            QVERIFY(db.open());
-            QSqlQuery(db).exec("BEGIN EXCLUSIVE");
-            QVERIFY(QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')"));
+            const WriteLock lock(file());
+            QVERIFY(lock.held);
             for (int i = 0; i < 3; ++i) {
                 store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
                 store->flush();
@@ -342,9 +357,7 @@ private slots:
             QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
             QCOMPARE(warnings.size(), 1);
             QCOMPARE(warnings.at(0).at(1).toBool(), false);
-            QSqlQuery(db).exec("ROLLBACK");
         }
-        QSqlDatabase::removeDatabase("blocker");
         QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
         QCOMPARE(store->mode(), SessionStore::Mode::Saving);
         store.reset();
@@ -364,19 +377,14 @@ private slots:
         store->flush();
         const int run = 12000;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
-            db.setDatabaseName(file());
-            QVERIFY(db.open());
-            QSqlQuery(db).exec("BEGIN EXCLUSIVE");
-            QVERIFY(QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')"));
+            const WriteLock lock(file());
+            QVERIFY(lock.held);
             for (int i = 0; i < run; ++i)
                 store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
             QTRY_COMPARE(warnings.size(), 1);
             QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
             store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(run)));
-            QSqlQuery(db).exec("ROLLBACK");
         }
-        QSqlDatabase::removeDatabase("blocker");
         QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
         store.reset();
 
