@@ -18,7 +18,7 @@
 namespace {
 const int retryIntervalMs = 3000;
 // A longer run of changes, a download say, goes to the writer at once.
-const int changesPerWrite = 5000;
+const int changesPerWrite = 1000;
 // SQLite's result codes for a file that is not a database or is damaged.
 const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
