@@ -339,9 +339,21 @@ private slots:
     }
 
     // A write that fails (here: another connection holds the write lock) is
-    // warned about once and retried with nothing lost.
+    // warned about once and retried, with nothing lost and nothing out of
+    // order: readings written one at a time, and a long run written in the
+    // background while it arrives, followed by a reading during the failure.
+    void failedWriteIsRetried_data()
+    {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<bool>("flushEach");
+        QTest::newRow("one at a time") << 3 << true;
+        QTest::newRow("long run in the background") << 12000 << false;
+    }
+
     void failedWriteIsRetried()
     {
+        QFETCH(int, readings);
+        QFETCH(bool, flushEach);
         auto store = openStore();
         QSignalSpy warnings(store.get(), &SessionStore::warning);
         QSignalSpy resumed(store.get(), &SessionStore::resumed);
@@ -350,47 +362,23 @@ private slots:
         {
             const WriteLock lock(file());
             QVERIFY(lock.held);
-            for (int i = 0; i < 3; ++i) {
+            for (int i = 0; i < readings; ++i) {
                 store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
-                store->flush();
+                if (flushEach)
+                    store->flush();
             }
-            QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
-            QCOMPARE(warnings.size(), 1);
+            QTRY_COMPARE(warnings.size(), 1);
             QCOMPARE(warnings.at(0).at(1).toBool(), false);
+            QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+            store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(readings)));
         }
         QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
         QCOMPARE(store->mode(), SessionStore::Mode::Saving);
         store.reset();
 
-        QCOMPARE(storedReadings(), 3);
-    }
-
-    // A long run of readings is written while it arrives, in the
-    // background; when that write fails, the run waits in memory, in order,
-    // with what follows, until writing works again.
-    void longRunFailingInTheBackground()
-    {
-        auto store = openStore();
-        QSignalSpy warnings(store.get(), &SessionStore::warning);
-        QSignalSpy resumed(store.get(), &SessionStore::resumed);
-        const qint64 item = store->createItem("Measure1", 1);
-        store->flush();
-        const int run = 12000;
-        {
-            const WriteLock lock(file());
-            QVERIFY(lock.held);
-            for (int i = 0; i < run; ++i)
-                store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
-            QTRY_COMPARE(warnings.size(), 1);
-            QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
-            store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(run)));
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 8000);
-        store.reset();
-
         store = openStore();
         const QList<DmmData *> read = store->loadReadings(store->items().value(0).id);
-        QCOMPARE(read.size(), run + 1);
+        QCOMPARE(read.size(), readings + 1);
         for (int i = 0; i < read.size(); ++i)
             QCOMPARE(read.at(i)->valueUm(), double(i));
         qDeleteAll(read);
