@@ -52,7 +52,7 @@ void ReadoutArranger::arrange()
             needed += width;
             widest = std::max(widest, width);
         }
-    const auto direction = needed <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        const auto direction = needed <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (row->direction() != direction)
             row->setDirection(direction);
     }

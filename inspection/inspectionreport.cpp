@@ -89,12 +89,12 @@ bool InspectionReport::write(QIODevice *device)
 
     const QRect page(0, 0, writer.width(), writer.height());
     const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
-    const QVector<Entry> spots = spotEntries();
-    const QVector<Entry> values = readingEntries();
-    const int rows = (area.height() - 3 * lineHeight) / lineHeight;
-    const int perPage = qMax(1, rows * entryColumns);
-    const int spotPages = (spots.size() + perPage - 1) / perPage;
-    const int readingPages = (values.size() + perPage - 1) / perPage;
+    const Entries spots = spotEntries();
+    const Entries values = readingEntries();
+    entryRows = (area.height() - 3 * lineHeight) / lineHeight;
+    const int perPage = qMax(1, entryRows * entryColumns);
+    const int spotPages = (spots.list.size() + perPage - 1) / perPage;
+    const int readingPages = (values.list.size() + perPage - 1) / perPage;
     pages = 1 + spotPages + readingPages;
 
     drawFirstPage(painter, area);
@@ -422,13 +422,13 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
     painter.setFont(sized(painter.font(), 9));
 }
 
-QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
+InspectionReport::Entries InspectionReport::readingEntries() const
 {
     const InspectionSettings &target = statistics.settings();
     const ReadingLimits limits = target.hasRequirements() ? target.readingLimits() : ReadingLimits();
     const bool um = unit == QLatin1String("um");
-    QVector<Entry> entries;
-    entries.reserve(readings.size());
+    Entries entries;
+    entries.list.reserve(readings.size());
     for (int i = 0; i < readings.size(); ++i) {
         const DmmData *reading = readings.at(i);
         const bool marked = reading->overRange() == 0 && limits.isOutside(ItemData::valueIn(reading, unit));
@@ -438,9 +438,9 @@ QVector<InspectionReport::Entry> InspectionReport::readingEntries() const
     return entries;
 }
 
-QVector<InspectionReport::Entry> InspectionReport::spotEntries() const
+InspectionReport::Entries InspectionReport::spotEntries() const
 {
-    QVector<Entry> entries;
+    Entries entries;
     if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
     const QVector<double> &means = statistics.spotMeans();
@@ -455,23 +455,23 @@ QVector<InspectionReport::Entry> InspectionReport::spotEntries() const
 // Number / value pairs top to bottom, then left to right.
 void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const QString &title,
                                    const QString &numberTitle, const QString &valueTitle,
-                                   const QVector<Entry> &entries, int first, int count)
+                                   const Entries &entries, int first, int count)
 {
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
     painter.drawText(0, painter.fontMetrics().ascent(), tr("%1 — %2").arg(title, itemName));
     painter.setFont(body);
-    const bool anyMarked = std::any_of(entries.begin(), entries.end(), [](const Entry &e) { return e.marked; });
-    if (anyMarked)
+    if (entries.anyMarked)
         painter.drawText(QRect(0, 0, area.width(), lineHeight * 3 / 2), Qt::AlignRight | Qt::AlignVCenter,
                          tr("* outside the limits (%1)").arg(unit));
 
     const int top = 2 * lineHeight;
-    const int rows = (area.height() - 3 * lineHeight) / lineHeight;
+    const int rows = entryRows;
     const int pairWidth = area.width() / entryColumns;
     const int numberWidth = pairWidth * 2 / 5;
     const QFont bold = sized(body, body.pointSizeF(), true);
-    const int last = qMin(entries.size(), first + count);
+    const QVector<Entry> &list = entries.list;
+    const int last = qMin(list.size(), first + count);
     const int used = (last - first + rows - 1) / rows;
     for (int column = 0; column < used; ++column) {
         const int x = column * pairWidth;
@@ -492,8 +492,8 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
         QStringList numbers;
         QStringList values;
         for (int i = begin; i < end; ++i) {
-            numbers << entries.at(i).number;
-            values << (entries.at(i).marked ? QString() : entries.at(i).value);
+            numbers << list.at(i).number;
+            values << (list.at(i).marked ? QString() : list.at(i).value);
         }
         const int x = column * pairWidth;
         const int y = top + lineHeight;
@@ -507,9 +507,9 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
         painter.setPen(failColour);
         painter.setFont(bold);
         for (int i = begin; i < end; ++i) {
-            if (entries.at(i).marked)
+            if (list.at(i).marked)
                 painter.drawText(valueColumn.adjusted(0, (i - begin) * lineHeight, 0, 0), Qt::AlignRight | Qt::AlignTop,
-                                 entries.at(i).value);
+                                 list.at(i).value);
         }
         painter.setFont(body);
     }

@@ -47,6 +47,16 @@ private:
         QString value;
         bool marked = false;
     };
+    struct Entries
+    {
+        QVector<Entry> list;
+        bool anyMarked = false;
+        void append(const Entry &entry)
+        {
+            list.append(entry);
+            anyMarked = anyMarked || entry.marked;
+        }
+    };
 
     int drawFirstPage(QPainter &painter, const QRect &area);
     int drawDetails(QPainter &painter, int top, const QRect &area);
@@ -57,10 +67,10 @@ private:
     QRect beginChart(QPainter &painter, const QRect &box, const QString &title);
     void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
     void drawEntries(QPainter &painter, const QRect &area, const QString &title, const QString &numberTitle,
-                     const QString &valueTitle, const QVector<Entry> &entries, int first, int count);
+                     const QString &valueTitle, const Entries &entries, int first, int count);
     void drawFooter(QPainter &painter, const QRect &page, int number);
-    QVector<Entry> readingEntries() const;
-    QVector<Entry> spotEntries() const;
+    Entries readingEntries() const;
+    Entries spotEntries() const;
     QString thickness(double value) const;
 
     QString itemName;
@@ -71,5 +81,6 @@ private:
     QDateTime created;
     int decimals = 1;
     int lineHeight = 0;
+    int entryRows = 0; // lines of entries on a page
     int pages = 0;
 };
