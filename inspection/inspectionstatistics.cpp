@@ -51,6 +51,9 @@ void InspectionStatistics::add(double value)
     underMinimum += target.hasMinimum && value < target.minimum;
     overMaximum += target.hasMaximum && corrected > target.maximum;
 
+    // Spots are judged by the SSPC-PA 2 rules alone.
+    if (target.ruleSet != RuleSet::SspcPa2)
+        return;
     spotSum += value;
     if (++spotCount == target.spotSize) {
         const double spotMean = spotSum / spotCount;

@@ -48,9 +48,9 @@ public:
     // count as a percentage of the in-range readings.
     double percent(int part) const { return n > 0 ? 100.0 * part / n : 0; }
 
-    // Spots of consecutive readings (SSPC-PA 2): the means of the complete
-    // ones, the readings of the incomplete last one, and the acceptance
-    // range of a spot mean and of the area mean.
+    // Spots of consecutive readings, kept under the SSPC-PA 2 rules only:
+    // the means of the complete ones, the readings of the incomplete last
+    // one, and the acceptance range of a spot mean and of the area mean.
     const QVector<double> &spotMeans() const { return spots; }
     int failingSpots() const { return spotsFailing; }
     int pendingSpotReadings() const { return spotCount; }
