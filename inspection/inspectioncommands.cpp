@@ -56,6 +56,8 @@ void Widget::slotInspectionEdited(const InspectionSettings &settings)
     storeItemSettingsChanged(activeItem);
     if (before != settings)
         recountInspection();
+    else
+        inspection.setJob(settings.job);
 }
 
 // Every reading of the active item counted afresh; live readings then add to

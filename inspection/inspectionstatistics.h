@@ -29,6 +29,8 @@ public:
     void add(const DmmData *reading, const QString &unit);
 
     const InspectionSettings &settings() const { return target; }
+    // Job details judge nothing: they change without a recount.
+    void setJob(const JobDetails &job) { target.job = job; }
     int count() const { return n; }
     int overRangeCount() const { return overRanged; }
     double mean() const { return average; }

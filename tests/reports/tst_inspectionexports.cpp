@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -144,6 +145,20 @@ private slots:
         QVERIFY(text.contains("FAIL"));
         QCOMPARE(text.count(QRegularExpression("\\b\\d+ \\*")), 2);
         QVERIFY(text.contains("OL"));
+    }
+
+    // Job details typed just before saving are in the report and the
+    // Summary sheet, though typing them needs no recount.
+    void jobDetailsTypedLastAreWritten()
+    {
+        prepare(20, true);
+        auto *project = page()->findChild<QLineEdit *>("edtProject");
+        project->selectAll();
+        QTest::keyClicks(project, "Dry dock 7");
+        QCOMPARE(writeReport(), saved("inspection.pdf"));
+        QVERIFY(pdfText(path("inspection.pdf"), 1).contains("Dry dock 7"));
+        exportWorkbook("inspected.xlsx");
+        QVERIFY(member(path("inspected.xlsx"), "xl/worksheets/sheet2.xml").contains("Dry dock 7"));
     }
 
     void paperFollowsTheLocale()
