@@ -400,6 +400,9 @@ QVector<QRect> DMMChart::textRects() const
 
 void DMMChart::setReferences(const QList<ChartReference> &lines)
 {
+    // No lines before or after: nothing to lay out again.
+    if (lines.isEmpty() && references.isEmpty())
+        return;
     references = lines;
     invalidateAxes();
 }

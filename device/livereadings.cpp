@@ -71,8 +71,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     }
     activeItem->appendData(reading, true);
     storeReadingAppended(activeItem, reading);
-    const QString text = unit == QLatin1String("um") ? reading->textUm() : reading->textMil();
-    showReading(reading, ItemData::plotValueIn(reading, unit), text);
+    showReading(reading, ItemData::plotValueIn(reading, unit), ItemData::textIn(reading, unit));
     refreshReadouts();
     refreshStatistics();
 }

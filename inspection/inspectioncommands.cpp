@@ -40,8 +40,8 @@ void Widget::initInspection()
 void Widget::reloadInspection()
 {
     inspectionPage->setEnabled(activeItem);
-    const QString unit = activeItem ? activeItem->unit() : QStringLiteral("um");
-    inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(unit) : InspectionSettings());
+    inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(activeItem->unit())
+                                           : InspectionSettings());
     recountInspection();
 }
 
@@ -74,14 +74,11 @@ void Widget::recountInspection()
 }
 
 // Out-of-limit values in the table and the limits as lines on the trend
-// chart, only while the item has requirements.
+// chart; settings without requirements have neither.
 void Widget::showInspectionMarks(const InspectionSettings &settings)
 {
-    const bool active = activeItem && settings.hasRequirements();
-    dataModel->setReadingLimits(active ? settings.readingLimits() : ReadingLimits());
-    const QList<ChartReference> references = active ? referenceLines(settings) : QList<ChartReference>();
-    if (references.size() != ui->chart->referenceLines().size() || !references.isEmpty())
-        ui->chart->setReferences(references);
+    dataModel->setReadingLimits(settings.readingLimits());
+    ui->chart->setReferences(referenceLines(settings));
 }
 
 void Widget::slotInspectionReport()

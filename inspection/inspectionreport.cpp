@@ -424,15 +424,13 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
 
 InspectionReport::Entries InspectionReport::readingEntries() const
 {
-    const InspectionSettings &target = statistics.settings();
-    const ReadingLimits limits = target.hasRequirements() ? target.readingLimits() : ReadingLimits();
-    const bool um = unit == QLatin1String("um");
+    const ReadingLimits limits = statistics.settings().readingLimits();
     Entries entries;
     entries.list.reserve(readings.size());
     for (int i = 0; i < readings.size(); ++i) {
         const DmmData *reading = readings.at(i);
-        const bool marked = reading->overRange() == 0 && limits.isOutside(ItemData::valueIn(reading, unit));
-        const QString text = (um ? reading->textUm() : reading->textMil()).trimmed();
+        const bool marked = ItemData::isOutside(reading, unit, limits);
+        const QString text = ItemData::textIn(reading, unit).trimmed();
         entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;

@@ -42,7 +42,7 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     case 1:
         return reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case 2:
-        return item->unit() == QLatin1String("um") ? reading->textUm() : reading->textMil();
+        return ItemData::textIn(reading, item->unit());
     case 3:
         return item->unit();
     default:
@@ -131,5 +131,5 @@ void DataModel::setReadingLimits(const ReadingLimits &newLimits)
 
 bool DataModel::isOutOfLimit(const DmmData *reading) const
 {
-    return limits.isActive() && reading->overRange() == 0 && limits.isOutside(ItemData::valueIn(reading, item->unit()));
+    return limits.isActive() && ItemData::isOutside(reading, item->unit(), limits);
 }

@@ -308,7 +308,7 @@ void Widget::refreshReadouts()
         ui->lcdBasis->setText(QStringLiteral("Fe"));
     } else {
         const DmmData *latest = readings.constLast();
-        ui->lcdValue->setText(unit == QLatin1String("um") ? latest->textUm() : latest->textMil());
+        ui->lcdValue->setText(ItemData::textIn(latest, unit));
         ui->lcdBasis->setText(latest->basis());
     }
     if (!activeItem) {
