@@ -78,14 +78,14 @@ void Widget::slotDisplayStore(const DmmData *data)
         ui->chart->clearPoints();
         activeItem->clearData();
         storeItemCleared(activeItem);
+        // Stored readings are always shown in micrometres.
+        activeItem->setUnit(QStringLiteral("um"));
+        const QString title = thicknessTitle(activeItem->unit());
+        histogram->setYTitle(title);
+        histogram->setDecimals(1);
+        ui->chart->setYTitle(title);
+        ui->chart->setDecimals(1);
     }
-    // Stored readings are always shown in micrometres.
-    activeItem->setUnit(QStringLiteral("um"));
-    const QString title = tr("Thickness(um)");
-    histogram->setYTitle(title);
-    histogram->setDecimals(1);
-    ui->chart->setYTitle(title);
-    ui->chart->setDecimals(1);
     activeItem->appendData(reading, true);
     storeReadingAppended(activeItem, reading);
     showReading(reading, ItemData::plotValueIn(reading, activeItem->unit()), reading->textUm());
