@@ -73,7 +73,6 @@ void Widget::slotDmmDisplay(const DmmData *data)
     storeReadingAppended(activeItem, reading);
     showReading(reading, ItemData::plotValueIn(reading, unit), ItemData::textIn(reading, unit));
     refreshReadouts();
-    refreshStatistics();
 }
 
 // The table, histogram and chart take one more reading of the active item.

@@ -284,7 +284,6 @@ void Widget::reloadItemView()
     // old unit are taken again. An item never counted keeps its "0" texts.
     if (activeItem->statistics()->count > 0)
         activeItem->updateStatistics();
-    refreshStatistics();
     refreshReadouts();
     reloadInspection();
 }
@@ -296,8 +295,8 @@ QString Widget::thicknessTitle(const QString &unit) const
 }
 
 // The large readouts show the active item's latest reading in the item's
-// unit; with no reading, or no active item, the empty state the window starts
-// with.
+// unit and its statistics; with no reading, or no active item, the empty
+// state the window starts with.
 void Widget::refreshReadouts()
 {
     const QList<DmmData *> readings = activeItem ? activeItem->dataList() : QList<DmmData *>();
@@ -311,18 +310,18 @@ void Widget::refreshReadouts()
         ui->lcdValue->setText(ItemData::textIn(latest, unit));
         ui->lcdBasis->setText(latest->basis());
     }
+    refreshStatistics();
+}
+
+void Widget::refreshStatistics()
+{
     if (!activeItem) {
         ui->lcdNum->setText(QStringLiteral("Num:0"));
         ui->lcdAvg->setText(QStringLiteral("Avg:0"));
         ui->lcdMin->setText(QStringLiteral("Min:0"));
         ui->lcdMax->setText(QStringLiteral("Max:0"));
-    }
-}
-
-void Widget::refreshStatistics()
-{
-    if (!activeItem)
         return;
+    }
     const ItemStatistics *statistics = activeItem->statistics();
     ui->lcdNum->setText(QStringLiteral("Num:") + QString::number(statistics->count));
     ui->lcdAvg->setText(QStringLiteral("Avg:") + statistics->average);
