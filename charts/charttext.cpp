@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace {
+// Draws an axis title reading upward, its start (bottom end) at (x, y).
 void drawUpwardTitle(QPainter &painter, int x, int y, const QString &title)
 {
     const QFontMetrics fm = painter.fontMetrics();
@@ -15,11 +17,13 @@ void drawUpwardTitle(QPainter &painter, int x, int y, const QString &title)
     painter.restore();
 }
 
+// The rectangle an upward title at (x, y) covers.
 QRect upwardTitleRect(const QPainter &painter, int x, int y, const QString &title)
 {
     const QFontMetrics fm = painter.fontMetrics();
     const int w = fm.horizontalAdvance(title);
     return QRect(x, y - w, fm.height(), w);
+}
 }
 
 void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates, const QRect &bounds,
@@ -41,4 +45,25 @@ void drawTexts(QPainter &painter, const QVector<ChartText> &texts)
 {
     for (const ChartText &text : texts)
         painter.drawText(text.rect, Qt::AlignCenter, text.text);
+}
+
+void drawAxisTitles(QPainter &painter, int x, int y, const QString &yTitle, const QRect &xTitleRect,
+                    const QString &xTitle, QVector<ChartText> &texts)
+{
+    drawUpwardTitle(painter, x, y, yTitle);
+    painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
+    for (const ChartText &title : {ChartText{upwardTitleRect(painter, x, y, yTitle), yTitle},
+                                   ChartText{xTitleRect, xTitle}}) {
+        if (!title.text.isEmpty())
+            texts.append(title);
+    }
+}
+
+QVector<QRect> rectsOf(const QVector<ChartText> &texts)
+{
+    QVector<QRect> rects;
+    rects.reserve(texts.size());
+    for (const ChartText &text : texts)
+        rects.append(text.rect);
+    return rects;
 }

@@ -6,11 +6,6 @@
 
 class QPainter;
 
-// Draws an axis title reading upward, its start (bottom end) at (x, y).
-void drawUpwardTitle(QPainter &painter, int x, int y, const QString &title);
-// The rectangle an upward title at (x, y) covers.
-QRect upwardTitleRect(const QPainter &painter, int x, int y, const QString &title);
-
 // A text of a chart and the rectangle it is centred in.
 struct ChartText
 {
@@ -25,3 +20,9 @@ void keepSeparate(QVector<ChartText> &kept, const QVector<ChartText> &candidates
                   int gap = 0);
 // Draws each text centred in its rectangle.
 void drawTexts(QPainter &painter, const QVector<ChartText> &texts);
+// Draws a chart's axis titles, the value title upward from (x, y), and
+// appends those that are not empty to texts.
+void drawAxisTitles(QPainter &painter, int x, int y, const QString &yTitle, const QRect &xTitleRect,
+                    const QString &xTitle, QVector<ChartText> &texts);
+// The rectangles the texts take.
+QVector<QRect> rectsOf(const QVector<ChartText> &texts);

@@ -367,23 +367,17 @@ void DMMChart::drawAxes(QPainter &painter)
     const int tx = std::clamp((plot.left() - fm.horizontalAdvance(QStringLiteral("000.0k "))) / 2 - fh / 2, 0,
                               std::max(0, labelsLeft - titleGap(fm) - fh));
     const int ty = yTitleWidth / 2 + plot.height() / 2 + plot.top();
-    drawUpwardTitle(painter, tx, ty, yTitle);
 
     // The time title under the labels, inside the widget.
     const int titleY = std::min(plot.bottom() + fh + (height() - 1 - plot.bottom() - fh) / 2, height() - fh);
     const QRect xTitleRect(plot.left() + plot.width() / 2 - yTitleWidth,
                            std::max(titleY, plot.bottom() + tickLength + labelGap + fh),
                            fm.horizontalAdvance(xTitle), fh);
-    painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
 
     // The titles always show; a label that would collide or leave the widget
     // is left out.
     texts.clear();
-    for (const ChartText &title : {ChartText{upwardTitleRect(painter, tx, ty, yTitle), yTitle},
-                                   ChartText{xTitleRect, xTitle}}) {
-        if (!title.text.isEmpty())
-            texts.append(title);
-    }
+    drawAxisTitles(painter, tx, ty, yTitle, xTitleRect, xTitle, texts);
     const int titles = texts.size();
     keepSeparate(texts, valueLabels, rect());
     keepSeparate(texts, timeLabels, rect(), fm.averageCharWidth());
@@ -392,10 +386,7 @@ void DMMChart::drawAxes(QPainter &painter)
 
 QVector<QRect> DMMChart::textRects() const
 {
-    QVector<QRect> rects;
-    for (const ChartText &text : texts)
-        rects.append(text.rect);
-    return rects;
+    return rectsOf(texts);
 }
 
 void DMMChart::setReferences(const QList<ChartReference> &lines)

@@ -221,10 +221,7 @@ void Histogram::paintEvent(QPaintEvent *)
 
 QVector<QRect> Histogram::textRects() const
 {
-    QVector<QRect> rects;
-    for (const ChartText &text : texts)
-        rects.append(text.rect);
-    return rects;
+    return rectsOf(texts);
 }
 
 // Origin at the plot's lower-left corner, one unit per pixel, y downward.
@@ -296,17 +293,11 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
     const int tx = std::clamp((plotLeft - fm.horizontalAdvance(QStringLiteral("0000.1"))) / 2 - fh / 2, 0,
                               std::max(0, plotLeft - blank - widest - labelGap - fh));
     const int ty = yTitleWidth / 2 + (height() - plotBottom - topMargin) / 2 + topMargin;
-    drawUpwardTitle(painter, tx, ty, yTitle);
     const int titleY = std::min((plotBottom - fh) / 2 - plotBottom + height() + fh, height() - fh);
     const QRect xTitleRect(plotLeft + (width() - plotLeft - rightMargin) / 2 - yTitleWidth,
                            std::max(titleY, height() - plotBottom + 2 + tickLength + fh),
                            fm.horizontalAdvance(xTitle), fh);
-    painter.drawText(xTitleRect, Qt::AlignCenter, xTitle);
-    for (const ChartText &title : {ChartText{upwardTitleRect(painter, tx, ty, yTitle), yTitle},
-                                   ChartText{xTitleRect, xTitle}}) {
-        if (!title.text.isEmpty())
-            texts.append(title);
-    }
+    drawAxisTitles(painter, tx, ty, yTitle, xTitleRect, xTitle, texts);
 }
 
 void Histogram::drawBars(QPainter &painter, QVector<ChartText> &countTexts)
