@@ -12,19 +12,9 @@ namespace {
 const double profileUm[] = {0, 10, 25, 40};
 const int otherProfile = 4;
 
-bool isUm(const QString &unit)
-{
-    return unit == QLatin1String("um");
-}
-
 double profileIn(int index, const QString &unit)
 {
-    return isUm(unit) ? profileUm[index] : profileUm[index] / 25.4;
-}
-
-int decimalsOf(const QString &unit)
-{
-    return isUm(unit) ? 1 : 2;
+    return fromMicrometres(profileUm[index], unit);
 }
 }
 
@@ -95,8 +85,8 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
 // The requirement fields, in the settings' unit.
 void InspectionPage::showRequirements()
 {
-    const QString suffix = QLatin1Char(' ') + (isUm(shown.unit) ? QStringLiteral("um") : QStringLiteral("mil"));
-    const int decimals = decimalsOf(shown.unit);
+    const QString suffix = QLatin1Char(' ') + (isMicrometres(shown.unit) ? QStringLiteral("um") : QStringLiteral("mil"));
+    const int decimals = decimalsFor(shown.unit);
     for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness}) {
         spin->setDecimals(decimals);
         spin->setSuffix(suffix);
@@ -176,7 +166,7 @@ void InspectionPage::edited()
 
 void InspectionPage::showResults(const InspectionStatistics &s)
 {
-    const int decimals = decimalsOf(s.settings().unit);
+    const int decimals = decimalsFor(s.settings().unit);
     const bool any = s.count() > 0;
     auto thickness = [decimals, any](double value) {
         return any ? QString::number(value, 'f', decimals) : QStringLiteral("—");

@@ -58,7 +58,7 @@ InspectionReport::InspectionReport(const QString &itemName, const QList<DmmData 
     , readings(readings)
     , unit(unit)
     , statistics(statistics)
-    , decimals(unit == QLatin1String("um") ? 1 : 2)
+    , decimals(decimalsFor(unit))
 {
 }
 

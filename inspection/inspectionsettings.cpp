@@ -9,11 +9,6 @@
 namespace {
 const double umPerMil = 25.4;
 
-bool isUm(const QString &unit)
-{
-    return unit == QLatin1String("um");
-}
-
 double readNumber(const QJsonObject &object, const char *key, double fallback)
 {
     const double value = object.value(QLatin1String(key)).toDouble(fallback);
@@ -35,12 +30,12 @@ bool JobDetails::operator==(const JobDetails &other) const
 
 InspectionSettings InspectionSettings::convertedTo(const QString &targetUnit) const
 {
-    if (isUm(unit) == isUm(targetUnit)) {
+    if (isMicrometres(unit) == isMicrometres(targetUnit)) {
         InspectionSettings same = *this;
         same.unit = targetUnit;
         return same;
     }
-    const double factor = isUm(targetUnit) ? umPerMil : 1 / umPerMil;
+    const double factor = isMicrometres(targetUnit) ? umPerMil : 1 / umPerMil;
     InspectionSettings converted = *this;
     converted.unit = targetUnit;
     converted.ndft = ndft * factor;
@@ -141,7 +136,7 @@ QString ruleSetName(RuleSet ruleSet)
 
 QList<ChartReference> referenceLines(const InspectionSettings &settings)
 {
-    const int decimals = isUm(settings.unit) ? 1 : 2;
+    const int decimals = decimalsFor(settings.unit);
     auto label = [decimals](const char *name, double value) {
         return QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", name),
                                            QString::number(value, 'f', decimals));
@@ -154,4 +149,19 @@ QList<ChartReference> referenceLines(const InspectionSettings &settings)
     if (settings.hasMaximum)
         lines << ChartReference{settings.maximum, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
     return lines;
+}
+
+bool isMicrometres(const QString &unit)
+{
+    return unit == QLatin1String("um");
+}
+
+int decimalsFor(const QString &unit)
+{
+    return isMicrometres(unit) ? 1 : 2;
+}
+
+double fromMicrometres(double um, const QString &unit)
+{
+    return isMicrometres(unit) ? um : um / umPerMil;
 }

@@ -78,4 +78,11 @@ QString ruleSetName(RuleSet ruleSet);
 
 // The NDFT, minimum and maximum that are set, as labelled chart lines.
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
+
+// "um" is micrometres; any other unit is mils.
+bool isMicrometres(const QString &unit);
+// Thicknesses are shown to 1 decimal in micrometres and 2 in mils.
+int decimalsFor(const QString &unit);
+// A thickness in micrometres, in the given unit.
+double fromMicrometres(double um, const QString &unit);
 Q_DECLARE_METATYPE(InspectionSettings)

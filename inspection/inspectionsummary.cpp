@@ -15,7 +15,7 @@ QString tr(const char *text)
 QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionStatistics &s)
 {
     const InspectionSettings &target = s.settings();
-    const int decimals = target.unit == QLatin1String("um") ? 1 : 2;
+    const int decimals = decimalsFor(target.unit);
     auto figure = [decimals](double value) { return QVariant(QString::number(value, 'f', decimals).toDouble()); };
     auto optional = [&figure](bool has, double value) { return has ? figure(value) : QVariant(QString()); };
     auto share = [&s](int part) { return QVariant(QString::number(s.percent(part), 'f', 1).toDouble()); };
