@@ -215,7 +215,7 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     ui->twRules->clear();
     for (const RuleResult &rule : verdict.rules) {
         auto *line = new QTreeWidgetItem(ui->twRules, {rule.rule, rule.measured, rule.required,
-                                                        rule.passed ? tr("pass") : tr("fail")});
+                                                        InspectionRules::resultText(rule.passed)});
         line->setForeground(3, QColor(rule.passed ? "#2e7d32" : "#c62828"));
     }
 }

@@ -242,7 +242,7 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
         y += lineHeight;
     }
     for (const RuleResult &rule : verdict.rules)
-        row({rule.rule, rule.measured, rule.required, rule.passed ? tr("pass") : tr("fail")}, false,
+        row({rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule.passed)}, false,
             rule.passed ? passColour : failColour);
     painter.setFont(body);
     if (statistics.settings().correction() > 0) {

@@ -58,12 +58,12 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
     rows << QVariantList{} << QVariantList{tr("Verdict"), verdict.outcomeText()}
          << QVariantList{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     for (const RuleResult &rule : verdict.rules)
-        rows << QVariantList{rule.rule, rule.measured, rule.required, rule.passed ? tr("pass") : tr("fail")};
+        rows << QVariantList{rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule.passed)};
     if (target.ruleSet == RuleSet::SspcPa2 && !s.spotMeans().isEmpty()) {
         rows << QVariantList{} << QVariantList{tr("Spot"), tr("Mean"), tr("Result")};
         for (int i = 0; i < s.spotMeans().size(); ++i) {
             const double mean = s.spotMeans().at(i);
-            rows << QVariantList{i + 1, figure(mean), s.spotPasses(mean) ? tr("pass") : tr("fail")};
+            rows << QVariantList{i + 1, figure(mean), InspectionRules::resultText(s.spotPasses(mean))};
         }
     }
     return rows;

@@ -2,6 +2,8 @@
 
 #include "inspectionstatistics.h"
 
+#include <QCoreApplication>
+
 namespace {
 QString tr(const char *text)
 {
@@ -148,4 +150,9 @@ InspectionVerdict judge(const InspectionStatistics &s, int decimals)
     }
     return verdict;
 }
+}
+
+QString InspectionRules::resultText(bool passed)
+{
+    return passed ? tr("pass") : tr("fail");
 }

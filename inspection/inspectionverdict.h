@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -39,4 +38,7 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &statistics, int decimals);
 // The rules of the statistics' rule set and their verdict; no verdict
 // without requirements or without in-range readings.
 InspectionVerdict judge(const InspectionStatistics &statistics, int decimals);
+
+// "pass" or "fail", as a rule's or a spot's result is written.
+QString resultText(bool passed);
 }
