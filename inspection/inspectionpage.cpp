@@ -167,29 +167,9 @@ void InspectionPage::edited()
 void InspectionPage::showResults(const InspectionStatistics &s)
 {
     const int decimals = decimalsFor(s.settings().unit);
-    const bool any = s.count() > 0;
-    auto thickness = [decimals, any](double value) {
-        return any ? QString::number(value, 'f', decimals) : QStringLiteral("—");
-    };
-    auto counted = [&s, this](int count) {
-        return s.settings().ndft > 0 || s.settings().hasMaximum
-                   ? tr("%1 (%2 %)").arg(count).arg(QString::number(s.percent(count), 'f', 1))
-                   : QStringLiteral("—");
-    };
-    const QStringList values{QString::number(s.count()),
-                             QString::number(s.overRangeCount()),
-                             thickness(s.mean()),
-                             s.count() > 1 ? QString::number(s.standardDeviation(), 'f', decimals + 1)
-                                           : QStringLiteral("—"),
-                             s.count() > 1 ? QStringLiteral("%1 %").arg(QString::number(s.variation(), 'f', 1))
-                                           : QStringLiteral("—"),
-                             thickness(s.minimum()),
-                             thickness(s.maximum()),
-                             thickness(s.range()),
-                             s.settings().ndft > 0 ? counted(s.belowNdft()) : QStringLiteral("—"),
-                             s.settings().ndft > 0 ? counted(s.below80()) : QStringLiteral("—"),
-                             s.settings().ndft > 0 ? counted(s.below90()) : QStringLiteral("—"),
-                             s.settings().hasMaximum ? counted(s.aboveMaximum()) : QStringLiteral("—")};
+    const StatisticsTexts t(s);
+    const QStringList values{t.count,   t.overRange, t.mean,      t.deviation, t.variation, t.minimum,
+                             t.maximum, t.range,     t.belowNdft, t.below80,   t.below90,   t.aboveMaximum};
     for (int i = 0; i < values.size(); ++i)
         statisticsValues.at(i)->setText(values.at(i));
 

@@ -256,30 +256,15 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
 
 int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &area)
 {
-    const InspectionStatistics &s = statistics;
-    const bool any = s.count() > 0;
-    const bool ndft = s.settings().ndft > 0;
-    auto value = [&](double v) { return any ? thickness(v) : QStringLiteral("—"); };
-    auto share = [&](bool applies, int count) {
-        return applies ? QStringLiteral("%1 (%2 %)").arg(count).arg(QString::number(s.percent(count), 'f', 1))
-                       : QStringLiteral("—");
-    };
+    const StatisticsTexts t(statistics);
     // Three columns: counts, figures, shares of the requirements.
     const QList<QPair<QString, QString>> cells{
-        {tr("Readings in range"), QString::number(s.count())},
-        {tr("Mean"), value(s.mean())},
-        {tr("Below NDFT"), share(ndft, s.belowNdft())},
-        {tr("Over range"), QString::number(s.overRangeCount())},
-        {tr("Standard deviation"), s.count() > 1 ? QString::number(s.standardDeviation(), 'f', decimals + 1)
-                                                  : QStringLiteral("—")},
-        {tr("Below 80 % of NDFT"), share(ndft, s.below80())},
-        {tr("Minimum"), value(s.minimum())},
-        {tr("Coefficient of variation"),
-         s.count() > 1 ? QStringLiteral("%1 %").arg(QString::number(s.variation(), 'f', 1)) : QStringLiteral("—")},
-        {tr("Below 90 % of NDFT"), share(ndft, s.below90())},
-        {tr("Maximum"), value(s.maximum())},
-        {tr("Range"), value(s.range())},
-        {tr("Above maximum"), share(s.settings().hasMaximum, s.aboveMaximum())}};
+        {tr("Readings in range"), t.count},       {tr("Mean"), t.mean},
+        {tr("Below NDFT"), t.belowNdft},          {tr("Over range"), t.overRange},
+        {tr("Standard deviation"), t.deviation},  {tr("Below 80 % of NDFT"), t.below80},
+        {tr("Minimum"), t.minimum},               {tr("Coefficient of variation"), t.variation},
+        {tr("Below 90 % of NDFT"), t.below90},    {tr("Maximum"), t.maximum},
+        {tr("Range"), t.range},                   {tr("Above maximum"), t.aboveMaximum}};
 
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));

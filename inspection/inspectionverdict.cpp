@@ -20,11 +20,17 @@ QString percentText(double value)
     return QStringLiteral("%1 %").arg(QString::number(value, 'f', 1));
 }
 
+// A count with its share of the in-range readings.
+QString shareText(const InspectionStatistics &s, int count)
+{
+    return QStringLiteral("%1 (%2)").arg(count).arg(percentText(s.percent(count)));
+}
+
 // "at most" / "at least" figures for the readings counted by a rule.
 RuleResult countRule(const QString &rule, const InspectionStatistics &s, int count, const QString &required,
                      bool passed)
 {
-    return {rule, QStringLiteral("%1 (%2)").arg(count).arg(percentText(s.percent(count))), required, passed};
+    return {rule, shareText(s, count), required, passed};
 }
 
 // A rule that no reading of `count` lies below `limit`.
@@ -155,4 +161,27 @@ InspectionVerdict judge(const InspectionStatistics &s, int decimals)
 QString InspectionRules::resultText(bool passed)
 {
     return passed ? tr("pass") : tr("fail");
+}
+
+StatisticsTexts::StatisticsTexts(const InspectionStatistics &s)
+{
+    const QString none = QStringLiteral("—");
+    const int decimals = decimalsFor(s.settings().unit);
+    const bool any = s.count() > 0;
+    const bool spread = s.count() > 1;
+    auto thickness = [&](double value) { return any ? number(value, decimals) : none; };
+    auto share = [&](bool applies, int part) { return applies ? shareText(s, part) : none; };
+    const bool ndft = s.settings().ndft > 0;
+    count = QString::number(s.count());
+    overRange = QString::number(s.overRangeCount());
+    mean = thickness(s.mean());
+    deviation = spread ? number(s.standardDeviation(), decimals + 1) : none;
+    variation = spread ? percentText(s.variation()) : none;
+    minimum = thickness(s.minimum());
+    maximum = thickness(s.maximum());
+    range = thickness(s.range());
+    belowNdft = share(ndft, s.belowNdft());
+    below80 = share(ndft, s.below80());
+    below90 = share(ndft, s.below90());
+    aboveMaximum = share(s.settings().hasMaximum, s.aboveMaximum());
 }

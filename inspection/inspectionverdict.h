@@ -42,3 +42,14 @@ InspectionVerdict judge(const InspectionStatistics &statistics, int decimals);
 // "pass" or "fail", as a rule's or a spot's result is written.
 QString resultText(bool passed);
 }
+
+// The running statistics as they are shown: thicknesses to the unit's
+// decimals, counts against the requirements as "n (x.y %)", and "—" where a
+// figure does not apply yet.
+struct StatisticsTexts
+{
+    QString count, overRange, mean, deviation, variation, minimum, maximum, range;
+    QString belowNdft, below80, below90, aboveMaximum;
+
+    explicit StatisticsTexts(const InspectionStatistics &statistics);
+};
