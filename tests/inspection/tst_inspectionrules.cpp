@@ -42,14 +42,6 @@ class TestInspectionRules : public QObject
 
     static QList<double> repeat(double value, int times) { return QVector<double>(times, value).toList(); }
 
-    static DmmData *reading(double um)
-    {
-        auto *data = new DmmData;
-        data->setValueUm(um);
-        data->setValueMil(um / 25.4);
-        return data;
-    }
-
 private slots:
     void statistics_data()
     {
@@ -214,7 +206,7 @@ private slots:
         const QList<double> um{230, 300, 320, 280, 600};
         QList<DmmData *> readings;
         for (double value : um)
-            readings << reading(value);
+            readings << makeReading(value);
         const InspectionStatistics inUm = InspectionStatistics::of(readings, "um", settings);
         const InspectionStatistics inMil = InspectionStatistics::of(readings, "mil", settings);
         qDeleteAll(readings);
