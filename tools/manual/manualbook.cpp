@@ -208,9 +208,16 @@ void ManualBook::findHeadings()
     }
 }
 
+// Every contents page holds as many lines as the first, which loses three to
+// its heading, so that the count of pages is known before they are printed.
+int ManualBook::contentsLinesPerPage() const
+{
+    return int(body.height() / mm(7.5)) - 3;
+}
+
 int ManualBook::contentsPages() const
 {
-    const int linesPerPage = int(body.height() / mm(7.5)) - 3; // less the page's heading
+    const int linesPerPage = contentsLinesPerPage();
     return qMax(1, int((headings.size() + linesPerPage - 1) / linesPerPage));
 }
 
@@ -269,11 +276,14 @@ void ManualBook::printContents(QPainter &painter, int firstChapterPage)
     };
     printFrame(painter, QStringLiteral("Contents"), pageNumber);
     startPage();
+    const int linesPerPage = contentsLinesPerPage();
+    int onPage = 0;
     for (const Heading &heading : headings) {
-        if (y + lineHeight > body.bottom()) {
+        if (onPage++ == linesPerPage) {
             writer->newPage();
             printFrame(painter, QStringLiteral("Contents"), ++pageNumber);
             y = body.top();
+            onPage = 1;
         }
         QFont font(QStringLiteral("DejaVu Sans"), heading.level == 1 ? 11 : 10,
                    heading.level == 1 ? QFont::Bold : QFont::Normal);

@@ -32,6 +32,7 @@ private:
     bool placePictures(const QString &picturesDir, QString *error);
     void shapeBlocks();
     void findHeadings();
+    int contentsLinesPerPage() const;
     int contentsPages() const;
     void printTitlePage(QPainter &painter, const QString &iconFile, const QString &version);
     void printContents(QPainter &painter, int firstChapterPage);
