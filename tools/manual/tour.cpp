@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
