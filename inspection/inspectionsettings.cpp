@@ -52,12 +52,11 @@ ReadingLimits InspectionSettings::readingLimits() const
     limits.low = minimum;
     limits.hasHigh = hasMaximum;
     limits.high = maximum + correction();
-    if (ndft > 0 && ruleSet == RuleSet::Iso19840) {
-        const double low = percentOfNdft(80) + roughness;
-        limits.low = hasMinimum ? qMax(minimum, low) : low;
-        limits.hasLow = true;
-    } else if (ndft > 0 && ruleSet == RuleSet::ImoPspc) {
-        const double low = percentOfNdft(90);
+    // ISO 19840 accepts readings down to 80 % of NDFT (plus the roughness
+    // correction), IMO PSPC down to 90 %.
+    const bool iso = ruleSet == RuleSet::Iso19840;
+    if (ndft > 0 && (iso || ruleSet == RuleSet::ImoPspc)) {
+        const double low = percentOfNdft(iso ? 80 : 90) + correction();
         limits.low = hasMinimum ? qMax(minimum, low) : low;
         limits.hasLow = true;
     }
