@@ -11,7 +11,6 @@
 #include "support/windowdriver.h"
 
 #include <QAction>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QLabel>
@@ -194,8 +193,7 @@ private slots:
         QCOMPARE(w.label("lcdNum"), QString("Num:1"));
         const QString text("Download incomplete: 0 of 2 readings received");
         QCOMPARE(boxText, text);
-        auto *log = w.window->findChild<QListWidget *>("listWidget");
-        QCOMPARE(log->item(log->count() - 1)->text(), text);
+        QCOMPARE(w.lastMessage(), text);
         QCOMPARE(w.window->findChild<QStatusBar *>("statusBar")->currentMessage(), text);
     }
 

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QImage>
 #include <QInputDialog>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -58,11 +57,6 @@ class TestLiveReadings : public QObject
         w.tree()->setCurrentIndex(node);
         answerNextModal(clickMessageBox(QMessageBox::Yes));
         w.trigger("actionItemDelete");
-    }
-    QString lastLogLine()
-    {
-        auto *log = w.window->findChild<QListWidget *>("listWidget");
-        return log->count() ? log->item(log->count() - 1)->text() : QString();
     }
     QImage chartImage()
     {
@@ -223,7 +217,7 @@ private slots:
         deleteItem(w.node(1, deleteRecorded ? 1 : 0));
         QVERIFY(!w.action("actionStop")->isEnabled());
         QCOMPARE(w.action("actionStart")->isEnabled(), startOffered);
-        QCOMPARE(lastLogLine(), QString("Recording stopped: item \"%1\" was deleted.").arg(deleted));
+        QCOMPARE(w.lastMessage(), QString("Recording stopped: item \"%1\" was deleted.").arg(deleted));
         QCOMPARE(w.label("lcdValue"), QString("00000"));
         QCOMPARE(w.label("lcdNum"), QString("Num:0"));
         QCOMPARE(w.label("lcdAvg"), QString("Avg:0"));

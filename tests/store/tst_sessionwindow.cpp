@@ -12,7 +12,6 @@
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
@@ -37,10 +36,8 @@ class TestSessionWindow : public QObject
 
     void reopen()
     {
-        if (w.window) {
-            w.window->close();
-            delete w.window;
-        }
+        if (w.window)
+            w.closeWindow();
         w.openConnected();
     }
     void live(double um, const QDateTime &time = QDateTime(QDate(2026, 3, 1), QTime(9, 30)))
@@ -153,8 +150,7 @@ private slots:
         w.trigger("actionStart");
         live(110);
         live(120);
-        w.window->close();
-        delete w.window;
+        w.closeWindow();
 
         gauge->setProperty("gaugeOpen", false);
         w.window = new Widget;
@@ -200,8 +196,7 @@ private slots:
         w.openConnected();
         QTRY_VERIFY(!boxText.isEmpty());
         QVERIFY2(boxText.contains("It was moved to"), qPrintable(boxText));
-        auto *log = w.window->findChild<QListWidget *>("listWidget");
-        QCOMPARE(log->item(log->count() - 1)->text(), boxText);
+        QCOMPARE(w.lastMessage(), boxText);
         QCOMPARE(w.window->findChild<QStatusBar *>()->currentMessage(), boxText);
         QCOMPARE(children(), QStringList{"Measure1"});
     }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QPluginLoader>
 #include <QTableView>
 #include <QTreeView>
@@ -22,6 +23,13 @@ void WindowDriver::openConnected()
         qWarning("the window was not shown");
     QCoreApplication::processEvents();
     trigger("actionConnect");
+}
+
+void WindowDriver::closeWindow()
+{
+    window->close();
+    delete window;
+    window = nullptr;
 }
 
 QAction *WindowDriver::action(const char *name) const
@@ -76,4 +84,10 @@ QStringList WindowDriver::column(int column) const
 QObject *fakeGauge()
 {
     return QPluginLoader(testBinDir() + QStringLiteral("/Lib/libfakegauge.so")).instance();
+}
+
+QString WindowDriver::lastMessage() const
+{
+    auto *log = window->findChild<QListWidget *>(QStringLiteral("listWidget"));
+    return log->count() ? log->item(log->count() - 1)->text() : QString();
 }

@@ -19,6 +19,9 @@ public:
     // Builds and shows a new window and connects it to the fake gauge, which
     // starts closed.
     void openConnected();
+    // Closes the window as the user does, which writes its session, and
+    // deletes it.
+    void closeWindow();
 
     QAction *action(const char *name) const;
     void trigger(const char *name) const;
@@ -30,6 +33,8 @@ public:
     void activate(const QModelIndex &node) const; // as the view's activation does
     QAbstractItemModel *table() const;
     QStringList column(int column) const;
+    // The newest line of the message log, or nothing.
+    QString lastMessage() const;
 };
 
 // The root object of the fake gauge plug-in in the test's Lib.
