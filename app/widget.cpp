@@ -63,11 +63,7 @@ void Widget::initObj()
     for (int i = 0; i + 1 < int(std::size(bounds)); ++i)
         histogramRanges.append(new HistogramRange{bounds[i], bounds[i + 1]});
     histogram->setRanges(histogramRanges);
-    reportColumns << new ReportColumn{QStringLiteral("No."), 2}
-                  << new ReportColumn{QStringLiteral("Time"), 3}
-                  << new ReportColumn{QStringLiteral("Value"), 3}
-                  << new ReportColumn{QStringLiteral("Unit"), 2}
-                  << new ReportColumn{QStringLiteral("Basis"), 2};
+    reportColumns = ReportColumn::forReadings();
 }
 
 void Widget::initWidget()

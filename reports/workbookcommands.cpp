@@ -34,10 +34,7 @@ void Widget::exportExcel()
     QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("xlsx"));
     if (QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
         fileName = fileName.left(fileName.size() - 3) + QStringLiteral("xlsx");
-    WorkbookWriter writer({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
-                           QStringLiteral("Unit"), QStringLiteral("Basis")},
-                          {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
-                           WorkbookWriter::Text, WorkbookWriter::Text});
+    WorkbookWriter writer = WorkbookWriter::forReadings();
     if (activeItem && activeItem->inspection().hasRequirements())
         writer.setSummary(QStringLiteral("Summary"), inspectionSummary(activeItem->name(), inspection));
     showExportResult(writer.write(fileName, *dataModel), chosen, fileName);

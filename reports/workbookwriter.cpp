@@ -62,6 +62,13 @@ WorkbookWriter::WorkbookWriter(const QStringList &header, const QVector<ColumnKi
 {
 }
 
+WorkbookWriter WorkbookWriter::forReadings()
+{
+    return WorkbookWriter({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
+                           QStringLiteral("Unit"), QStringLiteral("Basis")},
+                          {Number, DateTime, Text, Text, Text});
+}
+
 void WorkbookWriter::setSummary(const QString &sheetName, const QVector<QVariantList> &rows)
 {
     summaryName = sheetName;

@@ -24,6 +24,8 @@ public:
     };
 
     WorkbookWriter(const QStringList &header, const QVector<ColumnKind> &kinds);
+    // The export of an item's readings: number, time, value, unit, basis.
+    static WorkbookWriter forReadings();
 
     // A second worksheet of that name after the table, one list of cells
     // per row: numbers as numbers, anything else as text. None by default.

@@ -82,11 +82,7 @@ void benchReport()
     DataModel model;
     model.setItem(&item);
     model.setDataList(readings);
-    const QList<ReportColumn *> columns{new ReportColumn{QStringLiteral("No."), 2},
-                                        new ReportColumn{QStringLiteral("Time"), 3},
-                                        new ReportColumn{QStringLiteral("Value"), 3},
-                                        new ReportColumn{QStringLiteral("Unit"), 2},
-                                        new ReportColumn{QStringLiteral("Basis"), 2}};
+    const QList<ReportColumn *> columns = ReportColumn::forReadings();
     PdfReport plain(model, columns);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);

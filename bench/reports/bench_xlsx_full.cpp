@@ -47,10 +47,7 @@ void writeWorkbook(const QString &file)
     DataModel model;
     model.setItem(&item);
     model.setDataList(item.dataList());
-    WorkbookWriter writer({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
-                           QStringLiteral("Unit"), QStringLiteral("Basis")},
-                          {WorkbookWriter::Number, WorkbookWriter::DateTime, WorkbookWriter::Text,
-                           WorkbookWriter::Text, WorkbookWriter::Text});
+    WorkbookWriter writer = WorkbookWriter::forReadings();
     if (!writer.write(file, model))
         qFatal("export: %s", qPrintable(writer.errorString()));
 }
