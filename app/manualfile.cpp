@@ -6,7 +6,7 @@
 
 QString manualFileName()
 {
-    return QStringLiteral("Software User Manual.pdf");
+    return QStringLiteral(MERIDO_MANUAL_FILE);
 }
 
 QStringList manualFolders()
