@@ -173,7 +173,7 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     for (int i = 0; i < values.size(); ++i)
         statisticsValues.at(i)->setText(values.at(i));
 
-    const InspectionVerdict verdict = InspectionRules::judge(s, decimals);
+    const InspectionVerdict verdict = InspectionRules::judge(s);
     ui->lblVerdict->setText(verdict.outcomeText());
     const char *colour = verdict.outcome == InspectionVerdict::Pass   ? "#2e7d32"
                          : verdict.outcome == InspectionVerdict::Fail ? "#c62828"

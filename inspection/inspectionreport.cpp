@@ -203,7 +203,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 
 int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
 {
-    const InspectionVerdict verdict = InspectionRules::judge(statistics, decimals);
+    const InspectionVerdict verdict = InspectionRules::judge(statistics);
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
     int y = top + painter.fontMetrics().ascent();

@@ -54,7 +54,7 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
     if (target.hasMaximum)
         rows << QVariantList{tr("Above maximum"), s.aboveMaximum(), share(s.aboveMaximum())};
 
-    const InspectionVerdict verdict = InspectionRules::judge(s, decimals);
+    const InspectionVerdict verdict = InspectionRules::judge(s);
     rows << QVariantList{} << QVariantList{tr("Verdict"), verdict.outcomeText()}
          << QVariantList{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     for (const RuleResult &rule : verdict.rules)

@@ -59,8 +59,9 @@ QString InspectionVerdict::outcomeText() const
     return QStringLiteral("—");
 }
 
-namespace InspectionRules {
-
+namespace {
+// The four rule sets as plain functions of the running statistics, whose
+// settings are in the statistics' unit; decimals format thicknesses.
 QList<RuleResult> limitsOnly(const InspectionStatistics &s, int decimals)
 {
     const InspectionSettings &target = s.settings();
@@ -130,8 +131,11 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, int decimals)
     return rules;
 }
 
-InspectionVerdict judge(const InspectionStatistics &s, int decimals)
+}
+
+InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
 {
+    const int decimals = decimalsFor(s.settings().unit);
     InspectionVerdict verdict;
     switch (s.settings().ruleSet) {
     case RuleSet::LimitsOnly:
@@ -155,7 +159,6 @@ InspectionVerdict judge(const InspectionStatistics &s, int decimals)
             verdict.outcome = InspectionVerdict::Fail;
     }
     return verdict;
-}
 }
 
 QString InspectionRules::resultText(bool passed)

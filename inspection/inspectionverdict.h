@@ -27,17 +27,11 @@ struct InspectionVerdict
     QString outcomeText() const;
 };
 
-// The four rule sets as plain functions of the running statistics, whose
-// settings must be in the statistics' unit; decimals format thicknesses.
 namespace InspectionRules {
-QList<RuleResult> limitsOnly(const InspectionStatistics &statistics, int decimals);
-QList<RuleResult> iso19840(const InspectionStatistics &statistics, int decimals);
-QList<RuleResult> imoPspc(const InspectionStatistics &statistics, int decimals);
-QList<RuleResult> sspcPa2(const InspectionStatistics &statistics, int decimals);
-
-// The rules of the statistics' rule set and their verdict; no verdict
-// without requirements or without in-range readings.
-InspectionVerdict judge(const InspectionStatistics &statistics, int decimals);
+// The rules of the statistics' rule set and their verdict, thicknesses
+// written in the statistics' unit; no verdict without requirements or
+// without in-range readings.
+InspectionVerdict judge(const InspectionStatistics &statistics);
 
 // "pass" or "fail", as a rule's or a spot's result is written.
 QString resultText(bool passed);

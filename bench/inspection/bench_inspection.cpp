@@ -49,7 +49,7 @@ void benchUpdate()
     InspectionVerdict verdict;
     timer.start();
     for (int i = 0; i < judged; ++i)
-        verdict = InspectionRules::judge(statistics, 1);
+        verdict = InspectionRules::judge(statistics);
     const double judgeUs = timer.nsecsElapsed() / 1e3 / judged;
 
     printFigure("inspection_update_us_at_1m", updateUs, "us", 3);

@@ -173,7 +173,7 @@ private slots:
         QFETCH(QList<double>, values);
         QFETCH(QList<bool>, passes);
         QFETCH(int, outcome);
-        const InspectionVerdict verdict = InspectionRules::judge(tally(settings, values), 1);
+        const InspectionVerdict verdict = InspectionRules::judge(tally(settings, values));
         QList<bool> judged;
         for (const RuleResult &rule : verdict.rules)
             judged << rule.passed;
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(s.failingSpots(), 0);
         QCOMPARE(s.pendingSpotReadings(), 1);
         QCOMPARE(s.areaMean(), 92.5);
-        QCOMPARE(InspectionRules::judge(s, 1).rules.first().measured,
+        QCOMPARE(InspectionRules::judge(s).rules.first().measured,
                  QString("0 of 2 outside; last spot incomplete (1 of 2)"));
     }
 
@@ -216,8 +216,8 @@ private slots:
         QVERIFY(qFuzzyCompare(inMil.settings().roughness, 1.0));
         QVERIFY(qFuzzyCompare(inMil.mean(), inUm.mean() / 25.4));
         QVERIFY(qFuzzyCompare(inMil.standardDeviation(), inUm.standardDeviation() / 25.4));
-        const InspectionVerdict a = InspectionRules::judge(inUm, 1);
-        const InspectionVerdict b = InspectionRules::judge(inMil, 2);
+        const InspectionVerdict a = InspectionRules::judge(inUm);
+        const InspectionVerdict b = InspectionRules::judge(inMil);
         QCOMPARE(a.outcome, InspectionVerdict::Fail);
         QCOMPARE(b.outcome, a.outcome);
         for (int i = 0; i < a.rules.size(); ++i)
