@@ -91,7 +91,7 @@ void Widget::slotInspectionReport()
         return;
     const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
     const QList<DmmData *> readings = activeItem->dataList();
-    InspectionReport report(activeItem->name(), readings, activeItem->unit(), inspection);
+    InspectionReport report(activeItem->name(), readings, inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
     // A failed report, a full disk included, leaves no broken file behind.
     const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });

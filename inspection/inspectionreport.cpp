@@ -52,11 +52,11 @@ QString orDash(const QString &text)
 }
 }
 
-InspectionReport::InspectionReport(const QString &itemName, const QList<DmmData *> &readings, const QString &unit,
+InspectionReport::InspectionReport(const QString &itemName, const QList<DmmData *> &readings,
                                    const InspectionStatistics &statistics)
     : itemName(itemName)
     , readings(readings)
-    , unit(unit)
+    , unit(statistics.settings().unit)
     , statistics(statistics)
     , decimals(decimalsFor(unit))
 {

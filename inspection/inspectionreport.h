@@ -27,8 +27,9 @@ class InspectionReport
 
 public:
     // The readings must outlive the report; the statistics are of those
-    // readings in `unit`, against the settings to report.
-    InspectionReport(const QString &itemName, const QList<DmmData *> &readings, const QString &unit,
+    // readings, in the unit of their settings, against the settings to
+    // report.
+    InspectionReport(const QString &itemName, const QList<DmmData *> &readings,
                      const InspectionStatistics &statistics);
 
     // Letter where the locale measures in US units, A4 elsewhere.

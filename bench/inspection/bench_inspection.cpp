@@ -73,7 +73,7 @@ void benchReport()
         buffer.open(QIODevice::WriteOnly);
         QElapsedTimer timer;
         timer.start();
-        InspectionReport report(item.name(), readings, item.unit(), statistics);
+        InspectionReport report(item.name(), readings, statistics);
         report.write(&buffer);
         samples << timer.nsecsElapsed() / 1e6;
         pages = report.pageCount();
