@@ -272,13 +272,20 @@ int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &ar
     painter.setFont(body);
     const int y0 = top + mm(6);
     const int columnWidth = area.width() / 3;
-    const int captionWidth = columnWidth * 2 / 3;
+    // A column's values are as wide as its widest one, so that a count with
+    // its share ("200 (50.0 %)") is never cut; the captions take the rest.
+    int valueWidths[3] = {0, 0, 0};
+    for (int i = 0; i < cells.size(); ++i)
+        valueWidths[i % 3] = qMax(valueWidths[i % 3], painter.fontMetrics().horizontalAdvance(cells.at(i).second));
     for (int i = 0; i < cells.size(); ++i) {
         const int x = (i % 3) * columnWidth;
         const int y = y0 + (i / 3) * lineHeight;
-        painter.drawText(QRect(x, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, cells.at(i).first);
-        painter.drawText(QRect(x + captionWidth, y, columnWidth - captionWidth - mm(4), lineHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, cells.at(i).second);
+        const int valueRight = x + columnWidth - mm(4);
+        const int valueWidth = valueWidths[i % 3];
+        painter.drawText(QRect(x, y, valueRight - valueWidth - mm(2) - x, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         cells.at(i).first);
+        painter.drawText(QRect(valueRight - valueWidth, y, valueWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                         cells.at(i).second);
     }
     return y0 + 4 * lineHeight;
 }
