@@ -371,6 +371,17 @@ void SessionStore::setActiveItem(qint64 item)
     queue({StoreChange::Activate, item, {}, 0, {}});
 }
 
+void SessionStore::setOutbox(bool on)
+{
+    StoreWriter *writer = m_writer.get();
+    QMetaObject::invokeMethod(writer, [writer, on] { writer->setOutbox(on); }, Qt::QueuedConnection);
+}
+
+void SessionStore::dropSent(qint64 id)
+{
+    queue({StoreChange::Sent, id, {}, 0, {}});
+}
+
 void SessionStore::queue(StoreChange change)
 {
     if (m_mode == Mode::Off)

@@ -50,7 +50,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
 
@@ -86,6 +86,12 @@ public:
     void clearItem(qint64 item);
     void appendReading(qint64 item, const DmmData &reading);
     void setActiveItem(qint64 item);
+
+    // With the outbox on, every change written from now on is also put in
+    // the team store's outbox, in the same transaction. dropSent() removes
+    // the outbox rows up to `id`, which the team store holds.
+    void setOutbox(bool on);
+    void dropSent(qint64 id);
 
     // Writes every queued change now; after a failure, tries once more.
     void flush();

@@ -8,9 +8,9 @@
 // One change of the session's items, waiting to be written.
 struct StoreChange
 {
-    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings };
+    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, Sent };
     Kind kind;
-    qint64 item;
+    qint64 item; // for Sent: the last outbox row the team store holds
     QString name; // Create and Rename; the JSON text for Settings
     int type = 0; // Create
     StoredReading reading; // Append

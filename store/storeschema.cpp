@@ -1,5 +1,7 @@
 #include "storeschema.h"
 
+#include <QUuid>
+
 namespace StoreSchema {
 
 QStringList migrationTo(int to)
@@ -24,6 +26,23 @@ QStringList migrationTo(int to)
     case 2:
         // Each item's inspection settings as one JSON text; NULL for none.
         return {QStringLiteral("ALTER TABLE items ADD COLUMN settings TEXT")};
+    case 3:
+        // Every item gets a globally unique id (made here for the items
+        // already kept), and changes for the team store wait in an outbox
+        // written in the same transaction as the change itself. The store's
+        // device id tells the team store which changes came from here.
+        return {
+            QStringLiteral("ALTER TABLE items ADD COLUMN gid TEXT"),
+            QStringLiteral("ALTER TABLE items ADD COLUMN shared INTEGER NOT NULL DEFAULT 0"),
+            QStringLiteral("UPDATE items SET gid = lower(hex(randomblob(4)) || '-' || hex(randomblob(2)) || '-4'"
+                           " || substr(hex(randomblob(2)), 2) || '-' || substr('89ab', 1 + abs(random()) % 4, 1)"
+                           " || substr(hex(randomblob(2)), 2) || '-' || hex(randomblob(6)))"),
+            QStringLiteral("CREATE TABLE outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, kind INTEGER NOT NULL,"
+                           " item_id BIGINT NOT NULL, item_gid TEXT NOT NULL, type INTEGER, text TEXT,"
+                           " reading_seq BIGINT)"),
+            QStringLiteral("INSERT INTO store_info (name, value) VALUES ('device_id', '%1')")
+                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+        };
     // A later version adds its columns here.
     default:
         return {};

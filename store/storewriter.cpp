@@ -1,10 +1,12 @@
 #include "storewriter.h"
 
+#include "store/storeoutbox.h"
 #include "store/storesql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 using StoreSql::exec;
@@ -12,7 +14,7 @@ using StoreSql::exec;
 namespace {
 // Readings go into the table this many rows to a statement: the statement
 // costs about as much as its rows.
-const int rowsPerInsert = 50;
+const int rowsPerInsert = StoreOutbox::readingsPerInsert;
 
 QString insertReadings(int rows)
 {
@@ -50,6 +52,9 @@ struct StoreWriter::Batch
     EpochTimes times;
 };
 
+StoreWriter::StoreWriter() = default;
+StoreWriter::~StoreWriter() = default;
+
 StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<StoreChange> &changes,
                                        const StoreIds &ids)
 {
@@ -66,6 +71,10 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
 bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (m_outboxOn && !m_outbox)
+        m_outbox = std::make_unique<StoreOutbox>(db);
+    if (!m_outboxOn)
+        m_outbox.reset();
     Batch batch{changes, ids, QSqlQuery(db), QSqlQuery(db), {}};
     batch.appendReading.prepare(insertReadings(1));
     batch.appendReadings.prepare(insertReadings(rowsPerInsert));
@@ -91,6 +100,8 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, Q
     }
     if (!ok) {
         db.rollback();
+        if (m_outbox)
+            m_outbox->forget();
         return false;
     }
     ids = batch.ids;
@@ -101,6 +112,7 @@ void StoreWriter::close()
 {
     if (m_connection.isEmpty())
         return;
+    m_outbox.reset();
     QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
@@ -133,12 +145,18 @@ bool StoreWriter::open(const QString &filePath, QString *error)
 bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
 {
     StoreIds &ids = batch.ids;
+    if (change.kind == StoreChange::Sent)
+        return !m_outbox || m_outbox->dropSent(change.item, error);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
     if (!ids.databaseIds.contains(change.item))
         return true;
     const qint64 id = ids.databaseIds.value(change.item);
+    // The outbox row of a new item follows the item's row; any other goes
+    // first, while the item's row and readings are as they were.
+    if (m_outbox && change.kind != StoreChange::Create && !m_outbox->add(change, id, ids.nextSeq, error))
+        return false;
     if (change.kind == StoreChange::Append) {
         bindReading(batch.appendReading, 0, id, ids.nextSeq++, change.reading, batch.times);
         return exec(batch.appendReading, error);
@@ -147,11 +165,12 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     switch (change.kind) {
     case StoreChange::Create:
-        query.prepare(QStringLiteral("INSERT INTO items (id, name, type) VALUES (?, ?, ?)"));
+        query.prepare(QStringLiteral("INSERT INTO items (id, name, type, gid) VALUES (?, ?, ?, ?)"));
         query.addBindValue(id);
         query.addBindValue(change.name);
         query.addBindValue(change.type);
-        break;
+        query.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        return exec(query, error) && (!m_outbox || m_outbox->add(change, id, 0, error));
     case StoreChange::Rename:
         query.prepare(QStringLiteral("UPDATE items SET name = ? WHERE id = ?"));
         query.addBindValue(change.name);
@@ -178,6 +197,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
         query.addBindValue(QString::number(id));
         break;
     case StoreChange::Append:
+    case StoreChange::Sent:
         break;
     }
     return exec(query, error);
@@ -199,6 +219,16 @@ bool StoreWriter::isReadingRun(int first, const Batch &batch) const
 
 bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
 {
+    if (m_outbox) {
+        qint64 ids[StoreOutbox::readingsPerInsert];
+        qint64 seqs[StoreOutbox::readingsPerInsert];
+        for (int row = 0; row < rowsPerInsert; ++row) {
+            ids[row] = batch.ids.databaseIds.value(batch.changes.at(first + row).item);
+            seqs[row] = batch.ids.nextSeq + row;
+        }
+        if (!m_outbox->addReadings(ids, seqs, error))
+            return false;
+    }
     for (int row = 0; row < rowsPerInsert; ++row) {
         const StoreChange &change = batch.changes.at(first + row);
         bindReading(batch.appendReadings, row * 10, batch.ids.databaseIds.value(change.item), batch.ids.nextSeq++,

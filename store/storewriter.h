@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QVector>
 
+#include <memory>
+
 class QSqlDatabase;
+class StoreOutbox;
 
 // Writes queued changes into the session store on a thread of its own, with
 // a connection of its own, so that the window goes on while a download of
@@ -26,6 +29,11 @@ public:
     // write changes nothing, and the connection is opened anew for the next.
     Result write(const QString &filePath, const QVector<StoreChange> &changes, const StoreIds &ids);
     void close();
+    // Whether changes also go into the team store's outbox.
+    void setOutbox(bool on) { m_outboxOn = on; }
+
+    StoreWriter();
+    ~StoreWriter() override;
 
 signals:
     // A write has finished; its result is ready for the store.
@@ -40,4 +48,6 @@ private:
     bool writeReadings(int first, Batch &batch, QString *error);
 
     QString m_connection;
+    bool m_outboxOn = false;
+    std::unique_ptr<StoreOutbox> m_outbox; // while open and m_outboxOn
 };

@@ -73,17 +73,25 @@ class TestSessionStore : public QObject
         return readings.size();
     }
 
-    // Runs one statement on the store file through a connection of its own.
-    void execOnFile(const QString &statement)
+    // Runs one statement on the store file through a connection of its own;
+    // returns the first value of its answer.
+    QVariant execOnFile(const QString &statement)
     {
+        QVariant value;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
             db.setDatabaseName(file());
-            QVERIFY(db.open());
             QSqlQuery query(db);
-            QVERIFY(query.exec(statement));
+            // A failure here fails the test.
+            [&] {
+                QVERIFY(db.open());
+                QVERIFY2(query.exec(statement), qPrintable(statement));
+            }();
+            if (query.next())
+                value = query.value(0);
         }
         QSqlDatabase::removeDatabase("raw");
+        return value;
     }
 
 private slots:
@@ -289,12 +297,16 @@ private slots:
         }
     }
 
-    // A store of the first version gains the settings column and keeps
-    // what it held.
+    // A store of the first version gains the settings column, global item
+    // ids and the outbox, and keeps what it held.
     void olderStoreIsMigrated()
     {
         writeStore(3);
         execOnFile("ALTER TABLE items DROP COLUMN settings");
+        execOnFile("ALTER TABLE items DROP COLUMN gid");
+        execOnFile("ALTER TABLE items DROP COLUMN shared");
+        execOnFile("DROP TABLE outbox");
+        execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
@@ -308,6 +320,8 @@ private slots:
             QCOMPARE(store->items().value(0).settings, QString("{\"ndft\":120}"));
         }
         QCOMPARE(storedReadings(), 3);
+        QCOMPARE(execOnFile("SELECT count(*) FROM items WHERE length(gid) <> 36 OR gid IS NULL").toInt(), 0);
+        QCOMPARE(execOnFile("SELECT length(value) FROM store_info WHERE name = 'device_id'").toInt(), 36);
     }
 
     // A folder that cannot be made: the session waits in memory and is written

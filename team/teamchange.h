@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/storechange.h"
+#include "store/storedreading.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+// One change as the team store keeps it: made on a device (its id there is
+// `id`), stamped by the server with `seq`, about the item `item` (a global
+// id). The kinds are the session store's: Create (name in `text`, `type`),
+// Rename (`text`), Settings (`text`, empty for none), Delete, Clear, and
+// Append (`reading`).
+struct TeamChange
+{
+    qint64 id = 0;
+    qint64 seq = 0;
+    StoreChange::Kind kind = StoreChange::Create;
+    QString item;
+    QString inspector;
+    int type = 0;
+    QString text;
+    StoredReading reading;
+    bool hasReading = false; // an Append with its reading's values
+};
+
+using TeamChanges = QVector<TeamChange>;
+Q_DECLARE_METATYPE(TeamChanges)

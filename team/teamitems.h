@@ -1,0 +1,43 @@
+#pragma once
+
+#include "team/teamchange.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+// Other inspectors' items as the changes pulled from the team store make
+// them. Changes are applied in the order of the server's sequence, so for a
+// name, settings or the readings the last change wins; a deleted item stays
+// deleted whatever comes after it. A change that does not fit (an unknown
+// item, a reading that is not a number) is skipped and named in the result.
+class TeamItems
+{
+public:
+    struct Item
+    {
+        QString inspector;
+        QString name;
+        int type = 0;
+        QString settings;
+        QVector<StoredReading> readings;
+    };
+
+    struct Applied
+    {
+        QSet<QString> changed;  // items whose name, settings or readings changed
+        QSet<QString> cleared;  // items whose readings were cleared first
+        QSet<QString> deleted;
+        QStringList skipped;    // a line for each change that did not fit
+    };
+
+    Applied apply(const TeamChanges &changes);
+
+    const QHash<QString, Item> &items() const { return m_items; }
+    bool contains(const QString &gid) const { return m_items.contains(gid); }
+    const Item &item(const QString &gid) const;
+
+private:
+    QHash<QString, Item> m_items;
+    QSet<QString> m_deleted;
+};

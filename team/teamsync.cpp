@@ -1,0 +1,466 @@
+#include "teamsync.h"
+
+#include "store/storesql.h"
+#include "team/teamschema.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+// How often the outbox is looked at, and the server asked even without a
+// notification (which a dropped connection would not bring).
+const int pollMs = 200;
+const int idlePullMs = 5000;
+const int firstBackoffMs = 500;
+const int lastBackoffMs = 8000;
+// The transaction lock a push holds while the server numbers its changes,
+// so that numbers become visible in order and a pull never passes over one
+// still to come.
+const char pushLock[] = "SELECT pg_advisory_xact_lock(7146239)";
+
+QSqlDatabase database(const QString &name)
+{
+    return QSqlDatabase::database(name, false);
+}
+
+QString nextConnectionName(const char *kind)
+{
+    static QAtomicInt connections;
+    return QStringLiteral("merido-team-%1-%2").arg(QLatin1String(kind)).arg(++connections);
+}
+
+// A value written into a statement, escaped by the driver.
+QString literal(const QSqlDriver *driver, const QVariant &value)
+{
+    QSqlField field(QString(), value.type());
+    field.setValue(value);
+    return driver->formatValue(field);
+}
+
+QVariant textOrNull(const QString &text, bool present)
+{
+    return present ? QVariant(text) : QVariant(QVariant::String);
+}
+}
+
+TeamSync::TeamSync(const QString &connectOptions, const QString &inspector, const QString &sessionFile)
+    : m_options(connectOptions)
+    , m_inspector(inspector)
+    , m_sessionFile(sessionFile)
+    , m_server(nextConnectionName("server"))
+    , m_local(nextConnectionName("local"))
+{
+}
+
+// Runs on the worker's thread as it ends.
+TeamSync::~TeamSync()
+{
+    disconnectServer();
+    if (QSqlDatabase::contains(m_local)) {
+        database(m_local).close();
+        QSqlDatabase::removeDatabase(m_local);
+    }
+}
+
+void TeamSync::start()
+{
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &TeamSync::round);
+    m_soon = new QTimer(this);
+    m_soon->setSingleShot(true);
+    connect(m_soon, &QTimer::timeout, this, &TeamSync::round);
+    m_poll = new QTimer(this);
+    m_poll->setInterval(pollMs);
+    connect(m_poll, &QTimer::timeout, this, &TeamSync::checkOutbox);
+    m_poll->start();
+    report(TeamStatus::Phase::Connecting);
+    round();
+}
+
+// One round: connect when needed, send the outbox, take what is new.
+void TeamSync::round()
+{
+    m_soon->stop();
+    if (!openLocal())
+        return;
+    if (!m_connected && !connectServer())
+        return;
+    if ((m_readOnly || push()) && pull()) {
+        m_backoffMs = 0;
+        m_retry->start(idlePullMs);
+        report(m_readOnly ? TeamStatus::Phase::ReadOnly
+                          : (countWaiting() ? TeamStatus::Phase::Sending : TeamStatus::Phase::UpToDate));
+    }
+}
+
+bool TeamSync::openLocal()
+{
+    if (QSqlDatabase::contains(m_local))
+        return true;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_local);
+    db.setDatabaseName(m_sessionFile);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+    QSqlQuery device(db);
+    if (db.open() && device.exec(QStringLiteral("SELECT value FROM store_info WHERE name = 'device_id'"))
+        && device.next()) {
+        m_device = device.value(0).toString();
+        return true;
+    }
+    device = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_local);
+    m_status = TeamStatus::failure(tr("the session store %1 cannot be read").arg(m_sessionFile));
+    report(m_status.phase);
+    m_retry->start(lastBackoffMs);
+    return false;
+}
+
+bool TeamSync::connectServer()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_server);
+        db.setConnectOptions(m_options);
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_server);
+            fail(error);
+            return false;
+        }
+    }
+    m_connected = true;
+    if (!prepareSchema())
+        return false;
+    QSqlDriver *driver = database(m_server).driver();
+    connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(
+                        &QSqlDriver::notification),
+            this, [this](const QString &name, QSqlDriver::NotificationSource source) { notified(name, source); });
+    driver->subscribeToNotification(TeamSchema::channel());
+    // What the server already holds from this device; a push cut short,
+    // even by a crash, goes on from there.
+    QSqlQuery held(database(m_server));
+    QString error;
+    if (!StoreSql::exec(held, QStringLiteral("SELECT coalesce(max(id), 0) FROM merido_changes WHERE device = %1")
+                                  .arg(literal(driver, m_device)),
+                        &error)
+        || !held.next()) {
+        fail(error);
+        return false;
+    }
+    m_sentUpTo = held.value(0).toLongLong();
+    emit sent(m_sentUpTo);
+    return true;
+}
+
+// Creates or updates the server's tables when they are older than this
+// build's; a newer schema is read but not written.
+bool TeamSync::prepareSchema()
+{
+    QString error;
+    const int version = serverSchemaVersion(&error);
+    if (version < 0) {
+        fail(error);
+        return false;
+    }
+    m_readOnly = version > TeamSchema::version;
+    if (m_readOnly) {
+        m_status.detail = QString::number(version);
+        return true;
+    }
+    if (version < TeamSchema::version && !migrate(version, &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+// 0 for a server without the tables, -1 when it cannot be asked.
+int TeamSync::serverSchemaVersion(QString *error)
+{
+    QSqlQuery query(database(m_server));
+    if (!StoreSql::exec(query, QStringLiteral("SELECT to_regclass('merido_team_info') IS NOT NULL"), error)
+        || !query.next())
+        return -1;
+    if (!query.value(0).toBool())
+        return 0;
+    if (!StoreSql::exec(query, QStringLiteral("SELECT value FROM merido_team_info WHERE name = 'schema_version'"),
+                        error))
+        return -1;
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+bool TeamSync::migrate(int from, QString *error)
+{
+    QSqlDatabase db = database(m_server);
+    QSqlQuery query(db);
+    bool ok = db.transaction() && StoreSql::exec(query, QString::fromLatin1(pushLock), error);
+    // Another client may have done it while this one waited for the lock.
+    int version = ok ? serverSchemaVersion(error) : -1;
+    ok = ok && version >= 0;
+    for (int to = qMax(from, version) + 1; ok && to <= TeamSchema::version; ++to) {
+        for (const QString &statement : TeamSchema::migrationTo(to))
+            ok = ok && StoreSql::exec(query, statement, error);
+    }
+    ok = ok
+        && StoreSql::exec(query,
+                          QStringLiteral("UPDATE merido_team_info SET value = '%1' WHERE name = 'schema_version'")
+                              .arg(TeamSchema::version),
+                          error)
+        && db.commit();
+    if (!ok) {
+        if (error->isEmpty())
+            *error = db.lastError().text();
+        db.rollback();
+    }
+    return ok;
+}
+
+bool TeamSync::push()
+{
+    while (!QThread::currentThread()->isInterruptionRequested()) {
+        qint64 lastRow = m_sentUpTo;
+        const TeamChanges batch = readOutbox(m_sentUpTo, &lastRow);
+        if (lastRow == m_sentUpTo)
+            return true;
+        report(TeamStatus::Phase::Sending);
+        QString error;
+        if (!batch.isEmpty() && !pushBatch(batch, &error)) {
+            fail(error);
+            return false;
+        }
+        m_sentUpTo = lastRow;
+        emit sent(lastRow);
+    }
+    return false;
+}
+
+bool TeamSync::pushBatch(const TeamChanges &batch, QString *error)
+{
+    QSqlDatabase db = database(m_server);
+    const QSqlDriver *driver = db.driver();
+    const QString device = literal(driver, m_device);
+    const QString inspector = literal(driver, m_inspector);
+    QStringList items;
+    QStringList rows;
+    rows.reserve(batch.size());
+    for (const TeamChange &c : batch) {
+        const QString item = literal(driver, c.item);
+        if (c.kind == StoreChange::Create)
+            items << QStringLiteral("(%1, %2, %3, %4)").arg(item, inspector, device).arg(c.type);
+        const bool text = c.kind == StoreChange::Create || c.kind == StoreChange::Rename
+            || c.kind == StoreChange::Settings;
+        const StoredReading &r = c.reading;
+        const bool reading = c.hasReading;
+        const QVariant time = reading && r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
+        rows << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15)")
+                    .arg(device, QString::number(c.id), inspector, QString::number(int(c.kind)), item,
+                         c.kind == StoreChange::Create ? QString::number(c.type) : QStringLiteral("NULL"),
+                         literal(driver, textOrNull(c.text, text)), literal(driver, time),
+                         reading ? literal(driver, r.valueUm) : QStringLiteral("NULL"))
+                    .arg(reading ? literal(driver, r.valueMil) : QStringLiteral("NULL"),
+                         literal(driver, textOrNull(r.textUm, reading)), literal(driver, textOrNull(r.textMil, reading)),
+                         reading ? QString::number(r.overRange) : QStringLiteral("NULL"),
+                         literal(driver, textOrNull(r.unit, reading)), literal(driver, textOrNull(r.basis, reading)));
+    }
+    QSqlQuery query(db);
+    bool ok = db.transaction() && StoreSql::exec(query, QString::fromLatin1(pushLock), error);
+    if (ok && !items.isEmpty()) {
+        ok = StoreSql::exec(query,
+                            QStringLiteral("INSERT INTO merido_items (gid, inspector, device, type) VALUES %1"
+                                           " ON CONFLICT DO NOTHING")
+                                .arg(items.join(QLatin1String(", "))),
+                            error);
+    }
+    ok = ok
+        && StoreSql::exec(query,
+                          QStringLiteral("INSERT INTO merido_changes (device, id, inspector, kind, item, type, text,"
+                                         " time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis)"
+                                         " VALUES %1 ON CONFLICT DO NOTHING")
+                              .arg(rows.join(QLatin1String(", "))),
+                          error)
+        && StoreSql::exec(query, QStringLiteral("NOTIFY %1").arg(TeamSchema::channel()), error) && db.commit();
+    if (!ok) {
+        if (error->isEmpty())
+            *error = db.lastError().text();
+        db.rollback();
+    }
+    return ok;
+}
+
+bool TeamSync::pull()
+{
+    const QSqlDriver *driver = database(m_server).driver();
+    const QString device = literal(driver, m_device);
+    for (;;) {
+        QSqlQuery query(database(m_server));
+        query.setForwardOnly(true);
+        QString error;
+        if (!StoreSql::exec(query,
+                            QStringLiteral("SELECT seq, id, kind, item, inspector, type, text, time_ms, value_um,"
+                                           " value_mil, text_um, text_mil, over_range, unit, basis"
+                                           " FROM merido_changes WHERE seq > %1 AND device <> %2"
+                                           " ORDER BY seq LIMIT %3")
+                                .arg(m_lastSeq)
+                                .arg(device)
+                                .arg(pullPage),
+                            &error)) {
+            fail(error);
+            return false;
+        }
+        TeamChanges changes;
+        LocalTimes times;
+        while (query.next()) {
+            TeamChange c;
+            c.seq = query.value(0).toLongLong();
+            c.id = query.value(1).toLongLong();
+            c.kind = StoreChange::Kind(query.value(2).toInt());
+            c.item = query.value(3).toString();
+            c.inspector = query.value(4).toString();
+            c.type = query.value(5).toInt();
+            c.text = query.value(6).toString();
+            c.hasReading = !query.value(8).isNull() && !query.value(9).isNull();
+            if (c.hasReading) {
+                if (!query.value(7).isNull())
+                    c.reading.time = times.at(query.value(7).toLongLong());
+                c.reading.valueUm = query.value(8).toDouble();
+                c.reading.valueMil = query.value(9).toDouble();
+                c.reading.textUm = query.value(10).toString();
+                c.reading.textMil = query.value(11).toString();
+                c.reading.overRange = query.value(12).toInt();
+                c.reading.unit = query.value(13).toString();
+                c.reading.basis = query.value(14).toString();
+            }
+            m_lastSeq = c.seq;
+            changes.append(std::move(c));
+        }
+        if (!changes.isEmpty())
+            emit pulled(changes);
+        if (changes.size() < pullPage)
+            return true;
+    }
+}
+
+// The outbox rows after `after`, oldest first, with the values of their
+// readings; a reading cleared or deleted before it was sent is left out.
+// `lastRow` is the last row read.
+TeamChanges TeamSync::readOutbox(qint64 after, qint64 *lastRow)
+{
+    QSqlQuery query(database(m_local));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT o.id, o.kind, o.item_gid, o.type, o.text, r.time_ms, r.value_um,"
+                                 " r.value_mil, r.text_um, r.text_mil, r.over_range, r.unit, r.basis"
+                                 " FROM outbox o LEFT JOIN readings r ON o.kind = ? AND r.item_id = o.item_id"
+                                 " AND r.seq = o.reading_seq WHERE o.id > ? ORDER BY o.id LIMIT ?"));
+    query.addBindValue(int(StoreChange::Append));
+    query.addBindValue(after);
+    query.addBindValue(batchSize);
+    TeamChanges changes;
+    if (!query.exec())
+        return changes;
+    while (query.next()) {
+        TeamChange c;
+        c.id = query.value(0).toLongLong();
+        *lastRow = c.id;
+        c.kind = StoreChange::Kind(query.value(1).toInt());
+        c.item = query.value(2).toString();
+        c.type = query.value(3).toInt();
+        c.text = query.value(4).toString();
+        if (c.kind == StoreChange::Append) {
+            if (query.value(6).isNull())
+                continue;
+            c.hasReading = true;
+            // In UTC: the instant only passes through, and a local date-time
+            // would cost a look at the time zone for each reading.
+            if (!query.value(5).isNull())
+                c.reading.time = QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong(), Qt::UTC);
+            c.reading.valueUm = query.value(6).toDouble();
+            c.reading.valueMil = query.value(7).toDouble();
+            c.reading.textUm = query.value(8).toString();
+            c.reading.textMil = query.value(9).toString();
+            c.reading.overRange = query.value(10).toInt();
+            c.reading.unit = query.value(11).toString();
+            c.reading.basis = query.value(12).toString();
+        }
+        changes.append(std::move(c));
+    }
+    return changes;
+}
+
+qint64 TeamSync::countWaiting()
+{
+    if (!QSqlDatabase::contains(m_local))
+        return m_status.waiting;
+    QSqlQuery query(database(m_local));
+    query.prepare(QStringLiteral("SELECT count(*) FROM outbox WHERE id > ?"));
+    query.addBindValue(qMax<qint64>(m_sentUpTo, 0));
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+// A grown outbox starts a round at once when connected, and otherwise only
+// updates the count of changes waiting.
+void TeamSync::checkOutbox()
+{
+    if (!QSqlDatabase::contains(m_local))
+        return;
+    QSqlQuery query(database(m_local));
+    if (!query.exec(QStringLiteral("SELECT coalesce(max(id), 0) FROM outbox")) || !query.next())
+        return;
+    const qint64 last = query.value(0).toLongLong();
+    if (last == m_lastOutboxRow)
+        return;
+    m_lastOutboxRow = last;
+    if (m_connected && !m_readOnly) {
+        m_soon->start(0);
+        return;
+    }
+    m_status.waiting = countWaiting();
+    emit statusChanged(m_status);
+}
+
+void TeamSync::notified(const QString &name, QSqlDriver::NotificationSource source)
+{
+    if (name == TeamSchema::channel() && source != QSqlDriver::SelfSource)
+        m_soon->start(0);
+}
+
+// Work goes on locally; the server is tried again after a growing pause.
+void TeamSync::fail(const QString &message)
+{
+    emit logLine(tr("Team store: %1").arg(message.trimmed()));
+    disconnectServer();
+    m_status = TeamStatus::failure(message);
+    report(m_status.phase);
+    m_backoffMs = m_backoffMs ? qMin(m_backoffMs * 2, lastBackoffMs) : firstBackoffMs;
+    m_soon->stop();
+    m_retry->start(m_backoffMs);
+}
+
+void TeamSync::disconnectServer()
+{
+    m_connected = false;
+    if (!QSqlDatabase::contains(m_server))
+        return;
+    {
+        QSqlDatabase db = database(m_server);
+        db.driver()->disconnect(this);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_server);
+}
+
+void TeamSync::report(TeamStatus::Phase phase)
+{
+    m_status.phase = phase;
+    if (phase != TeamStatus::Phase::Refused && phase != TeamStatus::Phase::Offline)
+        m_status.reason = TeamStatus::Reason::None;
+    m_status.waiting = countWaiting();
+    emit statusChanged(m_status);
+}

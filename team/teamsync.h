@@ -1,0 +1,77 @@
+#pragma once
+
+#include "team/teamchange.h"
+#include "team/teamstatus.h"
+
+#include <QObject>
+#include <QSqlDriver>
+#include <QString>
+
+class QSqlDatabase;
+class QTimer;
+
+// The team store's worker: it lives on a thread of its own, with its own
+// connections to the server (Qt's PostgreSQL driver) and to the session
+// store's file (read only). It pushes the session store's outbox to the
+// server in batches, each one transaction that the server stores once
+// however often it is sent, and pulls what other devices wrote after the
+// last server sequence number seen. A NOTIFY from another client's push, a
+// grown outbox or a retry after back-off starts the next round.
+class TeamSync : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Changes to one push transaction, and to one page of a pull.
+    static constexpr int batchSize = 2000;
+    static constexpr int pullPage = 5000;
+
+    TeamSync(const QString &connectOptions, const QString &inspector, const QString &sessionFile);
+    // Deleted on the worker's thread as it ends (QThread::finished).
+    ~TeamSync() override;
+
+    // Called on the worker's thread once it runs.
+    void start();
+
+signals:
+    void pulled(const TeamChanges &changes);
+    // The server holds every outbox row up to `id`.
+    void sent(qint64 id);
+    void statusChanged(const TeamStatus &status);
+    void logLine(const QString &line);
+
+private:
+    void round();
+    bool openLocal();
+    bool connectServer();
+    bool prepareSchema();
+    int serverSchemaVersion(QString *error);
+    bool migrate(int from, QString *error);
+    bool push();
+    bool pushBatch(const TeamChanges &batch, QString *error);
+    bool pull();
+    TeamChanges readOutbox(qint64 after, qint64 *lastRow);
+    qint64 countWaiting();
+    void checkOutbox();
+    void notified(const QString &name, QSqlDriver::NotificationSource source);
+    void fail(const QString &message);
+    void disconnectServer();
+    void report(TeamStatus::Phase phase);
+
+    const QString m_options;
+    const QString m_inspector;
+    const QString m_sessionFile;
+    QString m_server; // connection names
+    QString m_local;
+    QString m_device;
+    bool m_connected = false;
+    bool m_readOnly = false;
+    qint64 m_sentUpTo = -1; // unknown until the server was asked
+    qint64 m_lastOutboxRow = 0;
+    qint64 m_lastSeq = 0;
+    int m_backoffMs = 0;
+    TeamStatus m_status;
+    QTimer *m_retry = nullptr;
+    QTimer *m_poll = nullptr;
+    QTimer *m_soon = nullptr;
+};

@@ -1,0 +1,156 @@
+// The team store's plain parts: how pulled changes make the other
+// inspectors' items, how a connection is handed to libpq, and what the
+// status bar says.
+#include "support/testsupport.h"
+#include "team/teamconfig.h"
+#include "team/teamitems.h"
+#include "team/teamstatus.h"
+
+#include <limits>
+
+namespace {
+// "C tank" creates item "tank" named "tank"; "R tank x" renames; "S tank j"
+// sets settings; "A tank 12" appends a reading; "X tank" clears; "D tank"
+// deletes. Each change is numbered in order, as the server would.
+TeamChanges changes(const QStringList &script)
+{
+    TeamChanges result;
+    for (const QString &line : script) {
+        const QStringList w = line.split(QLatin1Char(' '));
+        TeamChange c;
+        c.seq = result.size() + 1;
+        c.item = w.at(1);
+        c.inspector = QStringLiteral("Bob");
+        const QChar op = w.at(0).at(0);
+        c.kind = op == 'C'   ? StoreChange::Create
+            : op == 'R'      ? StoreChange::Rename
+            : op == 'S'      ? StoreChange::Settings
+            : op == 'A'      ? StoreChange::Append
+            : op == 'X'      ? StoreChange::Clear
+                             : StoreChange::Delete;
+        c.text = op == 'C' ? w.at(1) : w.value(2);
+        if (op == 'A') {
+            c.hasReading = w.at(2) != QLatin1String("none");
+            c.reading.valueUm = w.at(2) == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN()
+                                                                 : w.at(2).toDouble();
+            c.reading.valueMil = 1;
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+// Each item as "name:settings:readings", sorted.
+QStringList describe(const TeamItems &items)
+{
+    QStringList lines;
+    for (const TeamItems::Item &item : items.items()) {
+        QStringList values;
+        for (const StoredReading &r : item.readings)
+            values << QString::number(r.valueUm);
+        lines << item.name + QLatin1Char(':') + item.settings + QLatin1Char(':') + values.join(QLatin1Char(','));
+    }
+    lines.sort();
+    return lines;
+}
+}
+
+class TeamItemsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conflicts_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("readings in order") << QStringList{"C t", "A t 10", "A t 12"} << QStringList{"t::10,12"} << 0;
+        QTest::newRow("last rename wins") << QStringList{"C t", "R t a", "R t b"} << QStringList{"b::"} << 0;
+        QTest::newRow("last settings win") << QStringList{"C t", "S t x", "S t y"} << QStringList{"t:y:"} << 0;
+        QTest::newRow("delete wins over a later edit")
+            << QStringList{"C t", "A t 1", "D t", "R t late", "A t 2"} << QStringList{} << 0;
+        QTest::newRow("a create sent twice keeps the readings")
+            << QStringList{"C t", "A t 1", "C t"} << QStringList{"t::1"} << 0;
+        QTest::newRow("clear drops earlier readings only")
+            << QStringList{"C t", "A t 1", "X t", "A t 2"} << QStringList{"t::2"} << 0;
+        QTest::newRow("unknown item skipped, the pull goes on")
+            << QStringList{"A u 5", "C t", "A t 1"} << QStringList{"t::1"} << 1;
+        QTest::newRow("reading not a number skipped")
+            << QStringList{"C t", "A t nan", "A t none", "A t 3"} << QStringList{"t::3"} << 2;
+    }
+
+    void conflicts()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, items);
+        QFETCH(int, skipped);
+        TeamItems team;
+        // Applied in two pulls, split anywhere, the outcome is the same.
+        const TeamChanges all = changes(script);
+        const int half = all.size() / 2;
+        int skippedLines = team.apply(all.mid(0, half)).skipped.size();
+        skippedLines += team.apply(all.mid(half)).skipped.size();
+        QCOMPARE(describe(team), items);
+        QCOMPARE(skippedLines, skipped);
+    }
+
+    void connectOptions_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("key=value kept, timeout added")
+            << "host=db.example port=5433 dbname=jobs user=ann" << "host=db.example port=5433 dbname=jobs user=ann connect_timeout=5";
+        QTest::newRow("own timeout kept") << "host=db connect_timeout=2" << "host=db connect_timeout=2";
+        QTest::newRow("uri taken apart")
+            << "postgresql://ann:p%40ss@db.example:5433/jobs?sslmode=verify-full"
+            << "host=db.example port=5433 user=ann password=p@ss dbname=jobs sslmode=verify-full connect_timeout=5";
+        QTest::newRow("uri value with a blank quoted")
+            << "postgres://db/jobs?application_name=two%20words" << "host=db dbname=jobs application_name='two words' connect_timeout=5";
+        QTest::newRow("service only") << "service=site" << "service=site connect_timeout=5";
+        QTest::newRow("malformed uri") << "postgresql://[::1" << "";
+    }
+
+    void connectOptions()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, options);
+        QCOMPARE(TeamConfig::connectOptions(connection), options);
+    }
+
+    void failureText_data()
+    {
+        QTest::addColumn<QString>("serverMessage");
+        QTest::addColumn<qint64>("waiting");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("out of reach") << "connection to server at \"10.0.0.9\", port 5432 failed: Connection refused"
+                                      << qint64(1204) << "Team store offline, 1,204 changes waiting";
+        QTest::newRow("one waiting") << "timeout expired" << qint64(1) << "Team store offline, 1 change waiting";
+        QTest::newRow("wrong password")
+            << "connection to server at \"127.0.0.1\", port 5433 failed: FATAL:  password authentication failed for user \"bob\""
+            << qint64(3) << "Team store refused: the server refused the user name or password; 3 changes waiting";
+        QTest::newRow("tls refused") << "server does not support SSL, but SSL was required" << qint64(0)
+                                     << "Team store refused: the encrypted (TLS) connection was refused; 0 changes waiting";
+        QTest::newRow("no rights") << "ERROR:  permission denied for schema public" << qint64(7)
+                                   << "Team store refused: the server's role has no right to do this; ask the administrator; 7 changes waiting";
+        QTest::newRow("row security") << "new row violates row-level security policy for table \"merido_changes\""
+                                      << qint64(2)
+                                      << "Team store refused: the server's role has no right to do this; ask the administrator; 2 changes waiting";
+        QTest::newRow("other cause in the server's words")
+            << "FATAL:  database \"jobs\" does not exist" << qint64(0)
+            << "Team store refused: FATAL:  database \"jobs\" does not exist; 0 changes waiting";
+    }
+
+    void failureText()
+    {
+        QFETCH(QString, serverMessage);
+        QFETCH(qint64, waiting);
+        QFETCH(QString, text);
+        TeamStatus status = TeamStatus::failure(serverMessage);
+        status.waiting = waiting;
+        QCOMPARE(status.text(), text);
+    }
+};
+
+MERIDO_TEST_MAIN(TeamItemsTest)
+#include "tst_teamitems.moc"

@@ -1,0 +1,198 @@
+// The team store against a PostgreSQL server of the test's own: inspectors
+// on their own data folders see each other's items, and nothing is lost or
+// doubled when the server stops, a client is killed or a batch comes twice.
+#include "teamclient.h"
+
+#include "device/dmmdata.h"
+#include "support/testsupport.h"
+#include "team/teamsync.h"
+#include "throwawayserver.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+const int syncMs = 20000;
+const QString alicePassword = QStringLiteral("alice-secret");
+const QString bobPassword = QStringLiteral("bob-secret");
+}
+
+class TeamSyncTest : public QObject
+{
+    Q_OBJECT
+
+    ThrowawayServer server;
+    QString alice;
+    QString bob;
+
+    // The readings the server holds of the item of that name.
+    qint64 serverReadings(const QString &item, const QString &where = QStringLiteral("true"))
+    {
+        return server
+            .value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE kind = 4 AND %1 AND item IN"
+                                  " (SELECT item FROM merido_changes WHERE kind = 0 AND text = '%2')")
+                       .arg(where, item))
+            .toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        // One role per inspector; alice may create the tables, bob only uses them.
+        QVERIFY2(server.exec(QStringLiteral("CREATE ROLE alice LOGIN PASSWORD '%1';"
+                                            " CREATE ROLE bob LOGIN PASSWORD '%2';"
+                                            " GRANT CREATE ON SCHEMA public TO alice")
+                                 .arg(alicePassword, bobPassword),
+                             &error),
+                 qPrintable(error));
+        alice = server.connection(QStringLiteral("alice"), alicePassword);
+        bob = server.connection(QStringLiteral("bob"), bobPassword);
+    }
+
+    // Alice's first connection creates the tables; then each sees the
+    // other's items with their names and readings, a rename and a delete.
+    void twoInspectorsSeeEachOther()
+    {
+        TeamClient a(alice, QStringLiteral("Alice"));
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        TeamClient b(bob, QStringLiteral("Bob"));
+        const qint64 tank = a.store.createItem(QStringLiteral("Tank 1"), ItemData::MeasureData);
+        a.record(tank, 3, 120);
+        const qint64 hold = b.store.createItem(QStringLiteral("Hold 2"), ItemData::MeasureData);
+        b.record(hold, 2, 80);
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Tank 1")), 3, syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 2")), 2, syncMs);
+        const TeamItems::Item *seen = b.teamItem(QStringLiteral("Tank 1"));
+        QCOMPARE(seen->inspector, QStringLiteral("Alice"));
+        QCOMPARE(seen->readings.last().valueUm, 122.0);
+        QCOMPARE(seen->readings.last().textUm, QStringLiteral("122"));
+        QCOMPARE(seen->readings.last().time, QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+        QCOMPARE(a.team->status().text(), QStringLiteral("Team store: up to date"));
+
+        a.store.renameItem(tank, QStringLiteral("Tank 1 port"));
+        a.store.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(b.teamItem(QStringLiteral("Tank 1 port")), syncMs);
+        b.store.deleteItem(hold);
+        b.store.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(!a.teamItem(QStringLiteral("Hold 2")), syncMs);
+    }
+
+    // Stopped mid-push and started again: the client says it is offline
+    // with the count waiting, then sends the rest, every reading once.
+    void serverStoppedMidPush()
+    {
+        TeamClient a(alice, QStringLiteral("Alice"));
+        TeamClient b(bob, QStringLiteral("Bob"));
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        const qint64 item = a.store.createItem(QStringLiteral("Restart"), ItemData::MeasureData);
+        a.record(item, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Sending, syncMs);
+        QVERIFY(server.stop());
+        a.record(item, 1000, 100000);
+        QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Offline, syncMs);
+        QVERIFY(a.team->status().waiting > 1000);
+        QVERIFY(a.team->status().text().startsWith(QStringLiteral("Team store offline, ")));
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Restart")), 31000, syncMs * 2);
+        QCOMPARE(serverReadings(QStringLiteral("Restart"), QStringLiteral("value_um >= 100000")), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
+    }
+
+    // A client killed while it sends: started again on the same folder it
+    // sends the rest, and the server holds every reading once.
+    void killedClientSendsTheRest()
+    {
+        QTemporaryDir folder;
+        const int readings = 40000;
+        QProcess client;
+        client.start(QStringLiteral(TEAM_CLIENT),
+                     {folder.path(), alice, QStringLiteral("Alice"), QString::number(readings)});
+        // Killed once its readings are written and the server holds some.
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += client.readAllStandardOutput()).contains("recorded"), syncMs);
+        QTRY_VERIFY_WITH_TIMEOUT(serverReadings(QStringLiteral("Crash")) > 0, syncMs);
+        client.kill();
+        QVERIFY(client.waitForFinished());
+        QVERIFY(serverReadings(QStringLiteral("Crash")) < readings);
+
+        client.start(QStringLiteral(TEAM_CLIENT), {folder.path(), alice, QStringLiteral("Alice"), QStringLiteral("0")});
+        QVERIFY(client.waitForStarted());
+        TeamClient b(bob, QStringLiteral("Bob"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Crash")), readings, syncMs * 2);
+        client.kill();
+        client.waitForFinished();
+    }
+
+    // Two senders of one outbox race with the same batches, as after an
+    // answer lost on the way: the server keeps each change once.
+    void duplicateBatchStoredOnce()
+    {
+        QTemporaryDir folder;
+        {
+            SessionStore store;
+            store.open(folder.path());
+            store.setOutbox(true);
+            const qint64 item = store.createItem(QStringLiteral("Twice"), ItemData::MeasureData);
+            for (int i = 0; i < 5000; ++i) {
+                std::unique_ptr<DmmData> reading(makeReading(300 + i));
+                store.appendReading(item, *reading);
+            }
+        }
+        TeamClient b(bob, QStringLiteral("Bob"));
+        QThread threads[2];
+        for (QThread &thread : threads) {
+            auto *sync = new TeamSync(TeamConfig::connectOptions(alice), QStringLiteral("Alice"),
+                                      QDir(folder.path()).filePath(SessionStore::fileName()));
+            sync->moveToThread(&thread);
+            connect(&thread, &QThread::started, sync, &TeamSync::start);
+            connect(&thread, &QThread::finished, sync, &QObject::deleteLater);
+            thread.start();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Twice")), 5000, syncMs);
+        QTest::qWait(500);
+        QCOMPARE(b.teamReadings(QStringLiteral("Twice")), 5000);
+        QCOMPARE(serverReadings(QStringLiteral("Twice")), 5000);
+        for (QThread &thread : threads) {
+            thread.quit();
+            thread.wait();
+        }
+    }
+
+    // The server lets a role add changes only to its own items.
+    void foreignRoleRefused()
+    {
+        TeamClient a(alice, QStringLiteral("Alice"));
+        a.store.createItem(QStringLiteral("Alice's own"), ItemData::MeasureData);
+        a.store.flush();
+        QString gid;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(gid = server.value(QStringLiteral("SELECT item FROM merido_changes WHERE text = 'Alice''s own'")).toString())
+                 .isEmpty(),
+            syncMs);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bob"));
+        db.setConnectOptions(bob);
+        QVERIFY(db.open());
+        QSqlQuery rename(db);
+        QVERIFY(!rename.exec(QStringLiteral("INSERT INTO merido_changes (device, id, inspector, kind, item, text)"
+                                            " VALUES (gen_random_uuid(), 1, 'Bob', 1, '%1', 'Bob''s now')")
+                                 .arg(gid)));
+        QCOMPARE(TeamStatus::reasonOf(rename.lastError().text()), TeamStatus::Reason::Rights);
+        QVERIFY(!rename.exec(QStringLiteral("UPDATE merido_changes SET text = 'Bob''s now' WHERE item = '%1'").arg(gid)));
+        QVERIFY(!rename.exec(QStringLiteral("DELETE FROM merido_changes WHERE item = '%1'").arg(gid)));
+        rename = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bob"));
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE text = 'Bob''s now'")).toInt(), 0);
+    }
+};
+
+MERIDO_TEST_MAIN(TeamSyncTest)
+#include "tst_teamsync.moc"
