@@ -105,6 +105,7 @@ void Widget::initWidget()
     initInspection();
     itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
     initItemTree();
+    initTeam();
 
     ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
     const char *tabTexts[] = {QT_TR_NOOP("Table"), QT_TR_NOOP("Histogram"), QT_TR_NOOP("Chart")};

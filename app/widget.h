@@ -22,6 +22,8 @@ class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
 class SessionStore;
+class TeamStore;
+class TeamTree;
 class TvItemModel;
 class UpdateThrottle;
 struct HistogramRange;
@@ -130,6 +132,10 @@ private:
     void loadStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    // The team store's hooks (team/teamhooks.cpp).
+    void initTeam();
+    void startTeam();
+    void removeTeamItems(const QList<ItemData *> &items);
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -158,6 +164,8 @@ private:
     SessionStore *sessionStore = nullptr;
     QHash<const ItemData *, qint64> storeIds;
     QSet<const ItemData *> unloadedItems;
+    TeamStore *teamStore = nullptr;
+    TeamTree *teamTree = nullptr;
     // The item active at start-up reads its readings once the window has
     // been painted, so that a large item does not hold up the first frame.
     ItemData *pendingItem = nullptr;

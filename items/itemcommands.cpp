@@ -18,6 +18,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <functional>
+
 namespace {
 const int storeGroupRow = 0;
 const int liveGroupRow = 1;
@@ -25,6 +27,32 @@ const int liveGroupRow = 1;
 ItemData *itemOf(const QModelIndex &index)
 {
     return index.data(TvItemModel::ItemDataRole).value<ItemData *>();
+}
+
+// Calls `visit` for every node below `parent`, children before their parent.
+void forEachNode(QAbstractItemModel *model, const std::function<void(const QModelIndex &)> &visit,
+                 const QModelIndex &parent = QModelIndex())
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        forEachNode(model, visit, index);
+        visit(index);
+    }
+}
+
+// Group nodes (Live Data, Team and its inspectors) hold items but are none.
+bool isGroup(const ItemData *item)
+{
+    return !item || item->type() == ItemData::LiveData;
+}
+
+// The team store's nodes: another inspector's item, or the "Team" group or
+// an inspector's node (groups other than "Live Data"). None of them is
+// renamed or deleted here.
+bool isTeamNode(const QModelIndex &index, const QStandardItem *liveGroup)
+{
+    const ItemData *item = itemOf(index);
+    return item && (item->type() == ItemData::TeamData || (isGroup(item) && index != liveGroup->index()));
 }
 
 QStandardItem *newNode(const QIcon &icon, const QString &text, ItemData *item)
@@ -68,15 +96,11 @@ void Widget::initItemTree()
     slotCurrentRowChanged(first, QModelIndex());
 }
 
-// The items are not children of the model, so the window deletes them.
+// The items are not children of the model, so the window deletes them, at
+// every depth of the tree.
 void Widget::deleteAllItems()
 {
-    for (int row = 0; row < itemModel->rowCount(); ++row) {
-        const QModelIndex group = itemModel->index(row, 0);
-        for (int child = 0; child < itemModel->rowCount(group); ++child)
-            delete itemOf(itemModel->index(child, 0, group));
-        delete itemOf(group);
-    }
+    forEachNode(itemModel, [](const QModelIndex &index) { delete itemOf(index); });
 }
 
 // A measurement or imported item's node, last below "Live Data".
@@ -113,22 +137,17 @@ void Widget::newItem(QString name, ItemData::DataType type)
 
 void Widget::itemSetToActive(QModelIndex index)
 {
-    if (!index.isValid() || index == liveGroupItem->index())
+    if (!index.isValid())
         return;
     ItemData *item = itemOf(index);
-    if (item == activeItem)
+    if (isGroup(item) || item == activeItem)
         return;
     activeItem = item;
     activeItem->setUnit(QStringLiteral("um"));
     storeItemActivated(activeItem);
     dataModel->setItem(activeItem);
 
-    for (int row = 0; row < itemModel->rowCount(); ++row) {
-        const QModelIndex group = itemModel->index(row, 0);
-        itemModel->setData(group, false, TvItemModel::ActiveRole);
-        for (int child = 0; child < itemModel->rowCount(group); ++child)
-            itemModel->setData(itemModel->index(child, 0, group), false, TvItemModel::ActiveRole);
-    }
+    forEachNode(itemModel, [this](const QModelIndex &node) { itemModel->setData(node, false, TvItemModel::ActiveRole); });
     itemModel->setData(index, true, TvItemModel::ActiveRole);
 
     endRecording();
@@ -167,7 +186,7 @@ void Widget::on_actionItemNew_triggered()
 void Widget::on_actionItemRename_triggered()
 {
     const QModelIndex index = ui->tvItems->currentIndex();
-    if (!index.isValid() || index == itemModel->index(storeGroupRow, 0))
+    if (!index.isValid() || index == itemModel->index(storeGroupRow, 0) || isTeamNode(index, liveGroupItem))
         return;
     const QString name = QInputDialog::getText(this, QString(), tr("New name:"), QLineEdit::Normal,
                                                index.data().toString())
@@ -185,7 +204,7 @@ void Widget::on_actionItemDelete_triggered()
     // Only measurement items can go: deleting a group node would leave the
     // items below it, and the window's pointer to "Live Data", dangling.
     const QModelIndex index = ui->tvItems->currentIndex();
-    if (!index.isValid() || !index.parent().isValid())
+    if (!index.isValid() || !index.parent().isValid() || isTeamNode(index, liveGroupItem))
         return;
     if (QMessageBox::question(this, QString(), tr("Are you sure delete this item?"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
@@ -218,6 +237,9 @@ void Widget::on_actionItemDelete_triggered()
 
 QList<QAction *> Widget::itemActionsFor(const QModelIndex &index) const
 {
+    if (isTeamNode(index, liveGroupItem))
+        return itemOf(index)->type() == ItemData::TeamData ? QList<QAction *>{ui->actionItemSetToActive}
+                                                             : QList<QAction *>{};
     if (index.parent().isValid())
         return {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew, ui->actionItemDelete};
     if (index.row() == storeGroupRow)

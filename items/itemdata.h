@@ -25,7 +25,9 @@ class ItemData : public QObject
     Q_OBJECT
 
 public:
-    enum DataType { LiveData = 0, MeasureData = 1, ImportData = 2, StoreData = 3 };
+    // TeamData: another inspector's item from the team store, shown and
+    // judged but never recorded into, renamed or deleted here.
+    enum DataType { LiveData = 0, MeasureData = 1, ImportData = 2, StoreData = 3, TeamData = 4 };
     Q_ENUM(DataType)
 
     ItemData(const QString &name, DataType type, QObject *parent = nullptr);

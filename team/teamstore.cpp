@@ -6,7 +6,7 @@
 #include <QThread>
 
 namespace {
-const unsigned long stopWaitMs = 2000;
+const unsigned long stopWaitMs = 500;
 }
 
 TeamStore::TeamStore(const TeamConfig &config, SessionStore *store, QObject *parent)

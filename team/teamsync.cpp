@@ -17,6 +17,8 @@ namespace {
 // notification (which a dropped connection would not bring).
 const int pollMs = 200;
 const int idlePullMs = 5000;
+// Notifications from many busy clients start a round at most this often.
+const int roundGapMs = 250;
 const int firstBackoffMs = 500;
 const int lastBackoffMs = 8000;
 // The transaction lock a push holds while the server numbers its changes,
@@ -88,12 +90,15 @@ void TeamSync::start()
 void TeamSync::round()
 {
     m_soon->stop();
+    m_sinceRound.start();
     if (!openLocal())
         return;
     if (!m_connected && !connectServer())
         return;
     if ((m_readOnly || push()) && pull()) {
         m_backoffMs = 0;
+        if (!m_readOnly)
+            m_status.detail.clear();
         m_retry->start(idlePullMs);
         report(m_readOnly ? TeamStatus::Phase::ReadOnly
                           : (countWaiting() ? TeamStatus::Phase::Sending : TeamStatus::Phase::UpToDate));
@@ -427,14 +432,16 @@ void TeamSync::checkOutbox()
 
 void TeamSync::notified(const QString &name, QSqlDriver::NotificationSource source)
 {
-    if (name == TeamSchema::channel() && source != QSqlDriver::SelfSource)
-        m_soon->start(0);
+    if (name == TeamSchema::channel() && source != QSqlDriver::SelfSource && !m_soon->isActive())
+        m_soon->start(int(qMax<qint64>(0, roundGapMs - m_sinceRound.elapsed())));
 }
 
 // Work goes on locally; the server is tried again after a growing pause.
 void TeamSync::fail(const QString &message)
 {
-    emit logLine(tr("Team store: %1").arg(message.trimmed()));
+    // Said once, not at every retry.
+    if (message.trimmed() != m_status.detail)
+        emit logLine(tr("Team store: %1").arg(message.trimmed()));
     disconnectServer();
     m_status = TeamStatus::failure(message);
     report(m_status.phase);

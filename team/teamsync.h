@@ -3,6 +3,7 @@
 #include "team/teamchange.h"
 #include "team/teamstatus.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDriver>
 #include <QString>
@@ -74,4 +75,5 @@ private:
     QTimer *m_retry = nullptr;
     QTimer *m_poll = nullptr;
     QTimer *m_soon = nullptr;
+    QElapsedTimer m_sinceRound;
 };

@@ -1,7 +1,7 @@
 // A headless inspector for the crash test: it opens the data folder given,
 // records the number of readings given into a new item "Crash", writes them
 // and sends them to the team store until it is killed.
-#include "teamclient.h"
+#include "headlessinspector.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;
-    TeamClient client(args.at(2), args.at(3), args.at(1));
+    HeadlessInspector client(args.at(2), args.at(3), args.at(1));
     const int count = args.at(4).toInt();
     if (count > 0)
         client.record(client.store.createItem(QStringLiteral("Crash"), ItemData::MeasureData), count);

@@ -1,7 +1,7 @@
 // The team store against a PostgreSQL server of the test's own: inspectors
 // on their own data folders see each other's items, and nothing is lost or
 // doubled when the server stops, a client is killed or a batch comes twice.
-#include "teamclient.h"
+#include "headlessinspector.h"
 
 #include "device/dmmdata.h"
 #include "support/testsupport.h"
@@ -59,9 +59,9 @@ private slots:
     // other's items with their names and readings, a rename and a delete.
     void twoInspectorsSeeEachOther()
     {
-        TeamClient a(alice, QStringLiteral("Alice"));
+        HeadlessInspector a(alice, QStringLiteral("Alice"));
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
-        TeamClient b(bob, QStringLiteral("Bob"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
         const qint64 tank = a.store.createItem(QStringLiteral("Tank 1"), ItemData::MeasureData);
         a.record(tank, 3, 120);
         const qint64 hold = b.store.createItem(QStringLiteral("Hold 2"), ItemData::MeasureData);
@@ -87,8 +87,8 @@ private slots:
     // with the count waiting, then sends the rest, every reading once.
     void serverStoppedMidPush()
     {
-        TeamClient a(alice, QStringLiteral("Alice"));
-        TeamClient b(bob, QStringLiteral("Bob"));
+        HeadlessInspector a(alice, QStringLiteral("Alice"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
         const qint64 item = a.store.createItem(QStringLiteral("Restart"), ItemData::MeasureData);
         a.record(item, 30000);
@@ -124,7 +124,7 @@ private slots:
 
         client.start(QStringLiteral(TEAM_CLIENT), {folder.path(), alice, QStringLiteral("Alice"), QStringLiteral("0")});
         QVERIFY(client.waitForStarted());
-        TeamClient b(bob, QStringLiteral("Bob"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
         QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Crash")), readings, syncMs * 2);
         client.kill();
         client.waitForFinished();
@@ -145,7 +145,7 @@ private slots:
                 store.appendReading(item, *reading);
             }
         }
-        TeamClient b(bob, QStringLiteral("Bob"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
         QThread threads[2];
         for (QThread &thread : threads) {
             auto *sync = new TeamSync(TeamConfig::connectOptions(alice), QStringLiteral("Alice"),
@@ -168,7 +168,7 @@ private slots:
     // The server lets a role add changes only to its own items.
     void foreignRoleRefused()
     {
-        TeamClient a(alice, QStringLiteral("Alice"));
+        HeadlessInspector a(alice, QStringLiteral("Alice"));
         a.store.createItem(QStringLiteral("Alice's own"), ItemData::MeasureData);
         a.store.flush();
         QString gid;

@@ -1,0 +1,41 @@
+#include "headlessinspector.h"
+
+#include "device/dmmdata.h"
+
+HeadlessInspector::HeadlessInspector(const QString &connection, const QString &inspector, const QString &folder)
+{
+    store.open(folder.isEmpty() ? dir.path() : folder);
+    team = std::make_unique<TeamStore>(TeamConfig{connection, inspector}, &store);
+}
+
+void HeadlessInspector::record(qint64 item, int count, double from, const QDateTime &time)
+{
+    DmmData reading;
+    reading.setTime(time);
+    reading.setUnit(QStringLiteral("um"));
+    reading.setBasis(QStringLiteral("Fe"));
+    for (int i = 0; i < count; ++i) {
+        const double um = from + i;
+        reading.setValueUm(um);
+        reading.setValueMil(um / 25.4);
+        reading.setTextUm(QString::number(um, 'f', 0));
+        reading.setTextMil(QString::number(um / 25.4, 'f', 2));
+        store.appendReading(item, reading);
+    }
+    store.flush();
+}
+
+const TeamItems::Item *HeadlessInspector::teamItem(const QString &name) const
+{
+    for (const TeamItems::Item &item : team->items().items()) {
+        if (item.name == name)
+            return &item;
+    }
+    return nullptr;
+}
+
+int HeadlessInspector::teamReadings(const QString &name) const
+{
+    const TeamItems::Item *item = teamItem(name);
+    return item ? item->readings.size() : -1;
+}
