@@ -127,12 +127,15 @@ void TeamTree::remove(const QString &gid, Update &update)
     inspector->removeRow(node->row());
     if (inspector->hasChildren())
         return;
+    // A node's item goes after its row: the view reads it until then.
     m_inspectors.remove(m_inspectors.key(inspector));
-    delete itemOf(inspector);
+    ItemData *inspectorItem = itemOf(inspector);
     m_group->removeRow(inspector->row());
+    delete inspectorItem;
     if (m_group->hasChildren())
         return;
-    delete itemOf(m_group);
+    ItemData *groupItem = itemOf(m_group);
     m_model->removeRow(m_group->row());
+    delete groupItem;
     m_group = nullptr;
 }

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(menus.at(0)->text(), QString("&File"));
         QCOMPARE(actionNames(menus.at(0)->menu()->actions()),
                  QStringList({"actionConnect", "actionDisconnect", "actionStart", "actionStop", "|",
-                              "actionImport", "actionExport", "|", "actionClose"}));
+                              "actionImport", "actionExport", "|", "actionClose", "|", "actionTeamStore"}));
         QCOMPARE(menus.at(1)->text(), QString("&Help"));
         QCOMPARE(actionNames(menus.at(1)->menu()->actions()), QStringList({"actionManual", "actionAbout"}));
 

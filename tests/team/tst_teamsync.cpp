@@ -5,10 +5,17 @@
 
 #include "device/dmmdata.h"
 #include "support/testsupport.h"
+#include "support/windowdriver.h"
+#include "app/widget.h"
 #include "team/teamsync.h"
 #include "throwawayserver.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QTreeView>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -163,6 +170,55 @@ private slots:
             thread.quit();
             thread.wait();
         }
+    }
+
+    // A window set up through File > Team store…: the other inspector's item
+    // appears below "Team" and its inspector, can be viewed but not recorded
+    // into, renamed or deleted, and the window's own items reach the other.
+    void windowShowsTheTeamGroup()
+    {
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        const qint64 shown = b.store.createItem(QStringLiteral("Hold 3"), ItemData::MeasureData);
+        b.record(shown, 4, 150);
+        WindowDriver w;
+        w.openConnected();
+        auto *state = w.window->findChild<QLabel *>(QStringLiteral("teamStatus"));
+        QCOMPARE(w.tree()->model()->rowCount(), 2);
+        QVERIFY(!state->isVisible());
+
+        answerNextModal([this](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("connection"))->setText(alice);
+            dialog->findChild<QLineEdit *>(QStringLiteral("inspector"))->setText(QStringLiteral("Alice"));
+            qobject_cast<QDialog *>(dialog)->accept();
+        });
+        w.trigger("actionTeamStore");
+        QTRY_COMPARE_WITH_TIMEOUT(w.tree()->model()->rowCount(), 3, syncMs);
+        const QModelIndex team = w.node(2);
+        QCOMPARE(team.data().toString(), QStringLiteral("Team"));
+        const QModelIndex inspector = w.tree()->model()->index(0, 0, team);
+        QCOMPARE(inspector.data().toString(), QStringLiteral("Bob"));
+        const QModelIndex hold = w.tree()->model()->index(0, 0, inspector);
+        QCOMPARE(hold.data().toString(), QStringLiteral("Hold 3"));
+        w.activate(hold);
+        QCOMPARE(w.column(1).size(), 4);
+        QVERIFY(!w.action("actionStart")->isEnabled());
+        w.tree()->setCurrentIndex(hold);
+        QCOMPARE(w.window->findChild<QToolBar *>(QStringLiteral("itemToolBar"))->actions(),
+                 QList<QAction *>{w.action("actionItemSetToActive")});
+        w.trigger("actionItemRename"); // no question: nothing to rename
+        w.trigger("actionItemDelete");
+        QCOMPARE(hold.data().toString(), QStringLiteral("Hold 3"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Team store: up to date"), syncMs);
+        QVERIFY(state->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(b.teamItem(QStringLiteral("Measure1")), syncMs);
+
+        // Its inspector deletes the item the window shows: it leaves the
+        // tree, with the group it was the last of.
+        b.store.deleteItem(shown);
+        b.store.flush();
+        QTRY_COMPARE_WITH_TIMEOUT(w.tree()->model()->rowCount(), 2, syncMs);
+        QCOMPARE(w.column(1).size(), 0);
+        w.closeWindow();
     }
 
     // The server lets a role add changes only to its own items.
