@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/storechange.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+
+class QSqlDatabase;
+
+// The outbox of the team store inside the session store: one row per change
+// of an item, in the order made, written by the store's writer in the same
+// transaction as the change. A reading's row points at the reading kept in
+// the store. An item enters the outbox with its name, type, settings and
+// readings so far the first time one of its changes is put there, so an item
+// recorded before the team store was set up is shared too.
+class StoreOutbox
+{
+public:
+    // Rows at most in one statement of readings.
+    static constexpr int readingsPerInsert = 50;
+
+    explicit StoreOutbox(const QSqlDatabase &db);
+
+    // `id` is the item's id in the store. Called after the item row of a
+    // Create is written, before the store applies any other change.
+    bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
+    // A run of readingsPerInsert readings of items in the store, their store
+    // ids and order numbers given.
+    bool addReadings(const qint64 *ids, const qint64 *seqs, QString *error);
+    // The server holds every row up to `id`.
+    bool dropSent(qint64 id, QString *error);
+    // A transaction was rolled back: what was learnt in it is forgotten.
+    void forget() { m_gids.clear(); }
+
+private:
+    QString gidOf(qint64 id, QString *error);
+
+    QSqlDatabase m_db;
+    QSqlQuery m_insert;
+    QSqlQuery m_insertReadings;
+    // Store ids of items already in the outbox, with their global ids.
+    QHash<qint64, QString> m_gids;
+};
