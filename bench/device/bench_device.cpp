@@ -7,6 +7,7 @@
 #include "store/sessionstore.h"
 #include "support/benchreadings.h"
 #include "support/benchutil.h"
+#include "throwawayserver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,6 +122,20 @@ int main(int argc, char *argv[])
         std::unique_ptr<Widget> window = openWindow(data.path());
         store100k << downloadMs(*window, 100000, tableTab);
         printFigure("live_reading_us_at_100k", liveReadingUs(*window, 100000), "us");
+    }
+    {
+        // The same while the team store sends the download's 100,000
+        // readings to a server of the benchmark's own.
+        ThrowawayServer server;
+        QString error;
+        if (!server.start(&error))
+            qFatal("no team store server: %s", qPrintable(error));
+        qputenv("MERIDO_TEAM_STORE", server.adminConnection().toUtf8());
+        QTemporaryDir teamData;
+        std::unique_ptr<Widget> window = openWindow(teamData.path());
+        downloadMs(*window, 100000, tableTab);
+        printFigure("live_reading_us_at_100k_syncing", liveReadingUs(*window, 100000), "us");
+        qunsetenv("MERIDO_TEAM_STORE");
     }
     for (int round = 0; round < 4; ++round) {
         table100k << downloadMs(*openWindow(QString()), 100000, tableTab);

@@ -31,6 +31,7 @@ const Scene scenes[] = {
     {"chart-zoomed.png", &Tour::chartZoomed},
     {"downloaded.png", &Tour::downloadedWindow},
     {"export.png", &Tour::exportDialog},
+    {"team-dialog.png", &Tour::teamDialog},
     {"help-menu.png", &Tour::helpMenu},
     {"inspection.png", &Tour::inspectionTab},
     {"inspection-settings.png", &Tour::inspectionSettings},

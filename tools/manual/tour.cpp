@@ -229,6 +229,20 @@ QImage Tour::exportDialog()
     return picture;
 }
 
+QImage Tour::teamDialog()
+{
+    QImage picture;
+    whileOpen([&] { action("actionTeamStore")->trigger(); }, [&](QWidget *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("connection"))
+            ->setText(QStringLiteral("postgresql://ann@db.example.com/jobs?sslmode=verify-full"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("inspector"))->setText(QStringLiteral("Ann Example"));
+        QTest::qWait(50);
+        picture = windowWith(dialog);
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    return picture;
+}
+
 QImage Tour::helpMenu()
 {
     child<QTabWidget>("tabWidget")->setCurrentIndex(0);

@@ -27,6 +27,7 @@ public:
     QImage chartZoomed();
     QImage downloadedWindow();
     QImage exportDialog();
+    QImage teamDialog();
     QImage helpMenu();
     QImage inspectionTab();
     QImage inspectionSettings();
