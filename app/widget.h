@@ -130,6 +130,7 @@ private:
     void loadStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    bool sessionSavedForClose();
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;

@@ -8,7 +8,9 @@
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
 
+#include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardItem>
 #include <QTimer>
 
@@ -19,6 +21,7 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
     sessionStore = new SessionStore(this);
     connect(sessionStore, &SessionStore::warning, this, &Widget::slotStoreWarning);
     connect(sessionStore, &SessionStore::resumed, this, &Widget::slotMessage);
+    connect(sessionStore, &SessionStore::note, this, &Widget::slotMessage);
     sessionStore->open(SessionStore::folderForNewWindow());
 
     auto *storeItem = storeGroup->data(TvItemModel::ItemDataRole).value<ItemData *>();
@@ -29,10 +32,19 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
         if (stored.type == ItemData::StoreData && !storeIds.contains(storeItem)) {
             node = storeGroup;
             item = storeItem;
-        } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData) {
-            item = new ItemData(stored.name, ItemData::DataType(stored.type));
+        } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData
+                   || stored.type == ItemData::StoreData) {
+            // A second Store Data item (written by an older version when the
+            // store opened late) holds readings shown nowhere else: it is
+            // shown as a measurement item.
+            const bool second = stored.type == ItemData::StoreData;
+            item = new ItemData(stored.name, second ? ItemData::MeasureData : ItemData::DataType(stored.type));
             node = appendItemNode(item);
         } else {
+            slotMessage(tr("The session store holds the item \"%1\" of an unknown type (%2). It is not shown and "
+                           "is kept as it is.")
+                            .arg(stored.name)
+                            .arg(stored.type));
             continue;
         }
         storeIds.insert(item, stored.id);
@@ -118,11 +130,58 @@ void Widget::loadPendingReadings()
     reloadItemView();
 }
 
+// Close writes what is queued. When the store cannot be written, the user is
+// told how many readings would be lost and decides: try again, export them
+// to a workbook first, close anyway, or not close.
+bool Widget::sessionSavedForClose()
+{
+    for (;;) {
+        sessionStore->flush();
+        if (sessionStore->mode() != SessionStore::Mode::Retrying)
+            return true;
+        const QHash<qint64, int> unsaved = sessionStore->unsavedReadings();
+        int readings = 0;
+        QStringList items;
+        for (auto it = storeIds.cbegin(); it != storeIds.cend(); ++it) {
+            if (const int count = unsaved.value(it.value())) {
+                readings += count;
+                items << QStringLiteral("%1: %2").arg(it.key()->name()).arg(count);
+            }
+        }
+        items.sort();
+        const QString where = QDir::toNativeSeparators(sessionStore->filePath());
+        QString text = readings
+            ? tr("%n reading(s) of this session are not saved yet (%1): the session store %2 cannot be written (%3).",
+                 nullptr, readings)
+                  .arg(items.join(QStringLiteral(", ")), where, sessionStore->failure())
+            : tr("The items of this session are not saved yet: the session store %1 cannot be written (%2).")
+                  .arg(where, sessionStore->failure());
+        text += QStringLiteral("\n\n") + tr("Try again, export the active item to a workbook first, or close and lose them.");
+        QMessageBox box(QMessageBox::Warning, tr("Close"), text, QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("unsavedSessionPrompt"));
+        QPushButton *again = box.addButton(tr("Try Again"), QMessageBox::AcceptRole);
+        QPushButton *exportFirst = box.addButton(tr("Export to Workbook..."), QMessageBox::ActionRole);
+        QPushButton *closeAnyway = box.addButton(tr("Close Anyway"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(again);
+        box.exec();
+        if (box.clickedButton() == closeAnyway)
+            return true;
+        if (box.clickedButton() == exportFirst)
+            exportExcel();
+        else if (box.clickedButton() != again)
+            return false;
+    }
+}
+
 void Widget::slotStoreWarning(const QString &message, bool again)
 {
     slotMessage(message);
     if (again)
         return;
-    // Not from inside the store's work, and not before the window shows.
-    QTimer::singleShot(0, this, [this, message] { QMessageBox::warning(this, QString(), message); });
+    // Not from inside the store's work, and not before the window shows. A
+    // failure found by Close is told by Close's own question.
+    QTimer::singleShot(0, this, [this, message] {
+        if (!findChild<QMessageBox *>(QStringLiteral("unsavedSessionPrompt")))
+            QMessageBox::warning(this, QString(), message);
+    });
 }
