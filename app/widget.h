@@ -121,6 +121,7 @@ private:
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);
+    QModelIndex addStoredItems(QStandardItem *storeGroup);
     void storeItemCreated(ItemData *item);
     void storeItemRenamed(ItemData *item);
     void storeItemSettingsChanged(ItemData *item);

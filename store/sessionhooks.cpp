@@ -22,14 +22,35 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
     connect(sessionStore, &SessionStore::warning, this, &Widget::slotStoreWarning);
     connect(sessionStore, &SessionStore::resumed, this, &Widget::slotMessage);
     connect(sessionStore, &SessionStore::note, this, &Widget::slotMessage);
+    // A store that opens late brings its items into this session's tree;
+    // Store Data shows its stored readings unless this session replaced them.
+    connect(sessionStore, &SessionStore::openedLate, this, [this, storeGroup] {
+        addStoredItems(storeGroup);
+        ItemData *storeItem = storeDataItem();
+        if (storeItem == activeItem && unloadedItems.contains(storeItem)) {
+            loadStoredReadings(storeItem);
+            reloadItemView();
+        }
+    });
     sessionStore->open(SessionStore::folderForNewWindow());
 
-    auto *storeItem = storeGroup->data(TvItemModel::ItemDataRole).value<ItemData *>();
+    const QModelIndex active = addStoredItems(storeGroup);
+    ItemData *storeItem = storeDataItem();
+    if (!storeIds.contains(storeItem))
+        storeItemCreated(storeItem);
+    return active;
+}
+
+// The store's items: the Store Data group's own, the others below "Live
+// Data". Returns the node of the item that was active, or an invalid index.
+QModelIndex Widget::addStoredItems(QStandardItem *storeGroup)
+{
+    ItemData *storeItem = storeDataItem();
     QModelIndex active;
     for (const SessionStore::Item &stored : sessionStore->items()) {
         QStandardItem *node = nullptr;
         ItemData *item = nullptr;
-        if (stored.type == ItemData::StoreData && !storeIds.contains(storeItem)) {
+        if (stored.type == ItemData::StoreData && storeIds.value(storeItem, stored.id) == stored.id) {
             node = storeGroup;
             item = storeItem;
         } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData
@@ -48,13 +69,14 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
             continue;
         }
         storeIds.insert(item, stored.id);
-        unloadedItems.insert(item);
+        // Readings of this session stay; the stored ones of Store Data then
+        // come back at the next start, in front of them.
+        if (item->dataList().isEmpty())
+            unloadedItems.insert(item);
         item->setInspection(InspectionSettings::fromJson(stored.settings));
         if (stored.id == sessionStore->activeItem())
             active = node->index();
     }
-    if (!storeIds.contains(storeItem))
-        storeItemCreated(storeItem);
     return active;
 }
 

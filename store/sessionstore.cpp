@@ -27,6 +27,8 @@ const int changesPerWrite = 1000;
 // SQLite's result codes for a file that is not a database or is damaged.
 const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
+const QString busy = QStringLiteral("5");
+const QString locked = QStringLiteral("6");
 
 // The locks held by the stores of this process.
 QSet<QString> &locksHeldHere()
@@ -215,9 +217,14 @@ SessionStore::OpenResult SessionStore::openDatabase()
     bool numeric = false;
     int version = infoValue(db, QStringLiteral("schema_version"), &error).toInt(&numeric);
     if (error.isValid()) {
+        // A store another program holds locked is tried again later.
+        const QString code = error.nativeErrorCode();
+        if (code == busy || code == locked) {
+            failWrite(error.text());
+            return OpenResult::Failed;
+        }
         // An empty file is a new store; anything else that has no version
         // (not a database, damaged, another program's database) is moved aside.
-        const QString code = error.nativeErrorCode();
         if (code == notADatabase || code == damaged || !db.tables().isEmpty())
             return OpenResult::Damaged;
         version = 0;
@@ -302,18 +309,63 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     // Ids handed out before the store opened stay as they are.
     m_ids.nextId = ids.nextId;
     m_ids.nextSeq = ids.nextSeq;
-    // A store that opens late, after this session handed out ids, only
-    // takes the session's items; the window was built without its own.
-    if (m_nextItem == 1) {
-        m_items = items;
-        m_activeItem = active;
-        for (const Item &item : items) {
-            m_ids.databaseIds.insert(item.id, item.id);
-            m_names.insert(item.id, item.name);
-        }
-        m_nextItem = m_ids.nextId;
+    // Opened again after a failure, the store has nothing new to tell.
+    if (m_contentsKnown)
+        return true;
+    m_contentsKnown = true;
+    if (m_nextItem != 1) {
+        mergeStoredItems(items);
+        return true;
     }
+    m_items = items;
+    m_activeItem = active;
+    for (const Item &item : items) {
+        m_ids.databaseIds.insert(item.id, item.id);
+        m_names.insert(item.id, item.name);
+    }
+    m_nextItem = m_ids.nextId;
     return true;
+}
+
+// The store opened only after this session had handed out ids (its folder
+// could not be written at first): the stored items get ids of this session,
+// and the session's Store Data item becomes the stored one. items() then
+// holds what the window is to add: the stored items, and the Store Data
+// item when its stored readings are still to be shown (the session did not
+// clear it with a download).
+void SessionStore::mergeStoredItems(const QList<Item> &stored)
+{
+    qint64 storeData = 0;
+    int created = -1;
+    bool cleared = false;
+    for (int i = 0; i < m_queue.size(); ++i) {
+        const StoreChange &change = m_queue.at(i);
+        if (change.kind == StoreChange::Create && change.type == storeDataType && created < 0) {
+            storeData = change.item;
+            created = i;
+        } else if (created >= 0 && change.item == storeData
+                   && (change.kind == StoreChange::Clear || change.kind == StoreChange::Delete)) {
+            cleared = true;
+        }
+    }
+    m_items.clear();
+    for (const Item &item : stored) {
+        qint64 id = storeData;
+        if (item.type == storeDataType && created >= 0) {
+            m_queue.remove(created);
+            created = -1;
+            if (cleared) {
+                m_ids.databaseIds.insert(id, item.id);
+                continue;
+            }
+        } else {
+            id = m_nextItem++;
+            m_names.insert(id, item.name);
+        }
+        m_ids.databaseIds.insert(id, item.id);
+        m_items.append({id, item.name, item.type, item.settings});
+    }
+    m_openedLate = true;
 }
 
 // New items and readings are numbered past everything in the file, also
@@ -619,6 +671,12 @@ void SessionStore::retry()
             return;
         }
     }
+    // The window adds the stored items before the session's changes are
+    // written, while the stored readings are still all there is.
+    const bool late = m_openedLate;
+    m_openedLate = false;
+    if (late)
+        emit openedLate();
     m_mode = Mode::Saving;
     if (!writeQueued()) {
         // A connection that opened read-only stays so: the next try opens
@@ -628,5 +686,9 @@ void SessionStore::retry()
     }
     m_warned = false;
     m_failure.clear();
-    emit resumed(tr("The session store %1 is written again.").arg(QDir::toNativeSeparators(filePath())));
+    const QString where = QDir::toNativeSeparators(filePath());
+    emit resumed(late ? tr("The session store %1 can be written now. Its items are shown, and the items of this "
+                           "session are saved in it.")
+                            .arg(where)
+                      : tr("The session store %1 is written again.").arg(where));
 }

@@ -57,6 +57,8 @@ public:
     // Most changes one transaction holds: a crash while a long queue is
     // written loses at most these, or the last writeIntervalMs.
     static constexpr int changesPerTransaction = 5000;
+    // The type of the Store Data group's own item.
+    static constexpr int storeDataType = 3;
 
     explicit SessionStore(QObject *parent = nullptr);
     ~SessionStore() override; // writes what is still queued
@@ -107,6 +109,9 @@ signals:
     void resumed(const QString &message);
     // A line for the message log only: a change the database refused.
     void note(const QString &message);
+    // The store opened only after this session had begun: items() now
+    // holds the stored items for the window to add (see mergeStoredItems).
+    void openedLate();
 
 private:
     enum class OpenResult { Opened, Failed, Refused, Damaged };
@@ -120,6 +125,7 @@ private:
     bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
+    void mergeStoredItems(const QList<Item> &stored);
     bool moveAside();
     void closeDatabase();
     void queue(StoreChange change);
@@ -153,6 +159,8 @@ private:
     QThread m_thread;
     std::unique_ptr<StoreWriter> m_writer;
     bool m_checkIntegrity = false;
+    bool m_contentsKnown = false;
+    bool m_openedLate = false;
     bool m_warned = false;
     bool m_writeFailedBefore = false;
 };

@@ -1,5 +1,6 @@
 #include "device/dmmdata.h"
 #include "store/sessionstore.h"
+#include "support/storefiles.h"
 #include "support/testsupport.h"
 
 #include <QDir>

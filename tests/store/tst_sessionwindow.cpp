@@ -5,6 +5,7 @@
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
+#include "support/storefiles.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
@@ -235,6 +236,46 @@ private slots:
             w.activate(w.node(1, 1));
             QCOMPARE(w.column(2), QStringList{"7"});
         }
+    }
+
+    // A store that cannot be opened at start but can later: its items are
+    // shown, this session's Store Data readings go into the stored Store Data
+    // and its new items stay new; the next start shows all of them.
+    void storeThatOpensLate()
+    {
+        w.trigger("actionStart");
+        live(110);
+        live(120);
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Old"); });
+        w.trigger("actionItemRename");
+        w.activate(w.node(0));
+        stored(300);
+        w.closeWindow();
+
+        auto lock = std::make_unique<WriteLock>(folder() + "/session.db", true);
+        QVERIFY(lock->held);
+        QString box;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.openConnected();
+        QTRY_VERIFY(box.contains("cannot be written"));
+        QCOMPARE(children(), QStringList{"Measure1"});
+        w.trigger("actionStart");
+        live(130);
+        w.activate(w.node(0));
+        stored(400);
+        lock.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(children(), QStringList({"Measure1", "Old"}), 8000);
+        QVERIFY2(w.lastMessage().contains("can be written now"), qPrintable(w.lastMessage()));
+        QCOMPARE(w.column(2), QStringList{"400"});
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList({"110", "120"}));
+
+        reopen();
+        QCOMPARE(children(), QStringList({"Old", "Measure1"}));
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList{"130"});
+        w.activate(w.node(0));
+        QCOMPARE(w.column(2), QStringList({"300", "400"}));
     }
 
     // Close while the store cannot be written says how many readings are

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,32 +88,6 @@ std::function<void(QWidget *)> clickMessageBox(int standardButton, QString *seen
         QVERIFY(button);
         button->click();
     };
-}
-
-WriteLock::WriteLock(const QString &file)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocker"));
-    db.setDatabaseName(file);
-    held = db.open() && QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"))
-        && QSqlQuery(db).exec(QStringLiteral("INSERT INTO store_info (name, value) VALUES ('x', 'y')"));
-}
-
-WriteLock::~WriteLock()
-{
-    QSqlQuery(QSqlDatabase::database(QStringLiteral("blocker"))).exec(QStringLiteral("ROLLBACK"));
-    QSqlDatabase::removeDatabase(QStringLiteral("blocker"));
-}
-
-bool execOnStore(const QString &file, const QString &statement)
-{
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(file);
-        done = db.open() && QSqlQuery(db).exec(statement);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    return done;
 }
 
 void giveEachWindowAFreshStore()

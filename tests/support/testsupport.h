@@ -45,18 +45,6 @@ QString testBinDir();
 bool runWithFileSizeLimit(qint64 bytes, const std::function<void()> &run);
 #endif
 
-// Another connection holding a session store's write lock while it lives,
-// so that every write to the store fails as on a busy or locked file.
-struct WriteLock
-{
-    explicit WriteLock(const QString &file);
-    ~WriteLock();
-    bool held = false;
-};
-
-// Runs one statement on a session store file through a connection of its own.
-bool execOnStore(const QString &file, const QString &statement);
-
 // Every window built from now on keeps its session store in a new, empty
 // folder of its own, so that each one starts as on a first start.
 void giveEachWindowAFreshStore();
