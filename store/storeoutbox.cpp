@@ -62,6 +62,21 @@ bool StoreOutbox::addReadings(const qint64 *ids, const qint64 *seqs, QString *er
     return exec(m_insertReadings, error);
 }
 
+bool StoreOutbox::announceAll(QString *error)
+{
+    QSqlQuery items(m_db);
+    if (!exec(items, QStringLiteral("SELECT id FROM items WHERE shared = 0 ORDER BY id"), error))
+        return false;
+    QList<qint64> ids;
+    while (items.next())
+        ids << items.value(0).toLongLong();
+    for (qint64 id : ids) {
+        if (!announce(id, error))
+            return false;
+    }
+    return true;
+}
+
 bool StoreOutbox::dropSent(qint64 id, QString *error)
 {
     QSqlQuery drop(m_db);

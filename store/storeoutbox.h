@@ -22,16 +22,20 @@ public:
 
     explicit StoreOutbox(const QSqlDatabase &db);
 
-    // `id` is the item's id in the store. Called after the item row of a
-    // Create is written, before the store applies any other change.
+    // Puts an item not yet in the outbox there, with its name, settings and
+    // readings so far: called before a change of it is written.
+    bool announce(qint64 id, QString *error) { return !gidOf(id, error).isEmpty(); }
+    // Puts every item not yet in the outbox there: the first write after the
+    // outbox is turned on shares what the store already held.
+    bool announceAll(QString *error);
+    // The change's row, once the change is written; `id` is the item's id
+    // in the store, `readingSeq` an Append's order number.
     bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
-    // A run of readingsPerInsert readings of items in the store, their store
-    // ids and order numbers given.
+    // A run of readingsPerInsert readings written, their store ids and order
+    // numbers given.
     bool addReadings(const qint64 *ids, const qint64 *seqs, QString *error);
     // The server holds every row up to `id`.
     bool dropSent(qint64 id, QString *error);
-    // A transaction was rolled back: what was learnt in it is forgotten.
-    void forget() { m_gids.clear(); }
 
 private:
     QString gidOf(qint64 id, QString *error);

@@ -12,6 +12,31 @@
 using StoreSql::exec;
 
 namespace {
+// SQLite's result codes for a statement the database refuses for its values:
+// too big, against a constraint (a NaN is stored as NULL, which a NOT NULL
+// column refuses), of the wrong type. Anything else fails the whole write.
+bool isRefusal(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("18") || code == QLatin1String("19") || code == QLatin1String("20");
+}
+
+// The outcome of an outbox step as a failure of the whole write.
+bool outboxed(bool ok, const QString &error, QSqlError *failure)
+{
+    if (!ok)
+        *failure = QSqlError(QString(), error, QSqlError::StatementError);
+    return ok;
+}
+
+bool run(QSqlQuery &query, QSqlError *failure)
+{
+    if (query.exec())
+        return true;
+    *failure = query.lastError();
+    return false;
+}
+
 // Readings go into the table this many rows to a statement: the statement
 // costs about as much as its rows.
 const int rowsPerInsert = StoreOutbox::readingsPerInsert;
@@ -50,6 +75,7 @@ struct StoreWriter::Batch
     QSqlQuery appendReading;
     QSqlQuery appendReadings; // rowsPerInsert rows
     EpochTimes times;
+    QVector<Refused> refused;
 };
 
 StoreWriter::StoreWriter() = default;
@@ -60,7 +86,7 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
 {
     Result result;
     result.ids = ids;
-    result.ok = open(filePath, &result.error) && writeAll(changes, result.ids, &result.error);
+    result.ok = open(filePath, &result.error) && writeAll(changes, result);
     // A connection that opened read-only stays so: the next write opens the
     // file again.
     if (!result.ok)
@@ -68,25 +94,29 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
     return result;
 }
 
-bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, QString *error)
+bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
 {
+    QString *error = &result.error;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (m_outboxOn && !m_outbox)
+    const bool outboxTurnedOn = m_outboxOn && !m_outbox;
+    if (outboxTurnedOn)
         m_outbox = std::make_unique<StoreOutbox>(db);
     if (!m_outboxOn)
         m_outbox.reset();
-    Batch batch{changes, ids, QSqlQuery(db), QSqlQuery(db), {}};
+    Batch batch{changes, result.ids, QSqlQuery(db), QSqlQuery(db), {}, {}};
     batch.appendReading.prepare(insertReadings(1));
     batch.appendReadings.prepare(insertReadings(rowsPerInsert));
     bool ok = db.transaction();
     if (!ok)
         *error = db.lastError().text();
+    if (ok && outboxTurnedOn)
+        ok = m_outbox->announceAll(error);
     for (int i = 0; ok && i < changes.size();) {
         if (isReadingRun(i, batch)) {
             ok = writeReadings(i, batch, error);
             i += rowsPerInsert;
         } else {
-            ok = write(changes.at(i), batch, error);
+            ok = writeOne(i, batch, error);
             ++i;
         }
     }
@@ -100,11 +130,13 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, Q
     }
     if (!ok) {
         db.rollback();
-        if (m_outbox)
-            m_outbox->forget();
+        // What it learnt in the transaction is void; the next write starts
+        // the outbox afresh.
+        m_outbox.reset();
         return false;
     }
-    ids = batch.ids;
+    result.ids = batch.ids;
+    result.refused = batch.refused;
     return true;
 }
 
@@ -142,24 +174,46 @@ bool StoreWriter::open(const QString &filePath, QString *error)
     return false;
 }
 
-bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
+// Writes one change; one the database refuses is noted and left out. A
+// refused statement undoes only itself, the transaction goes on.
+bool StoreWriter::writeOne(int index, Batch &batch, QString *error)
+{
+    const StoreChange &change = batch.changes.at(index);
+    QSqlError failure;
+    if (write(change, batch, &failure))
+        return true;
+    if (!isRefusal(failure)) {
+        *error = failure.text();
+        return false;
+    }
+    batch.refused.append({index, failure.text()});
+    if (change.kind == StoreChange::Create)
+        batch.ids.databaseIds.remove(change.item);
+    return true;
+}
+
+bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *failure)
 {
     StoreIds &ids = batch.ids;
+    QString outboxError;
     if (change.kind == StoreChange::Sent)
-        return !m_outbox || m_outbox->dropSent(change.item, error);
+        return !m_outbox || outboxed(m_outbox->dropSent(change.item, &outboxError), outboxError, failure);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
     if (!ids.databaseIds.contains(change.item))
         return true;
     const qint64 id = ids.databaseIds.value(change.item);
-    // The outbox row of a new item follows the item's row; any other goes
-    // first, while the item's row and readings are as they were.
-    if (m_outbox && change.kind != StoreChange::Create && !m_outbox->add(change, id, ids.nextSeq, error))
+    // The item is put in the outbox while its row and readings are as they
+    // were; the change's own row follows once the change is written.
+    if (m_outbox && change.kind != StoreChange::Create && change.kind != StoreChange::Activate
+        && !outboxed(m_outbox->announce(id, &outboxError), outboxError, failure))
         return false;
+    const qint64 seq = ids.nextSeq;
     if (change.kind == StoreChange::Append) {
         bindReading(batch.appendReading, 0, id, ids.nextSeq++, change.reading, batch.times);
-        return exec(batch.appendReading, error);
+        return run(batch.appendReading, failure)
+            && (!m_outbox || outboxed(m_outbox->add(change, id, seq, &outboxError), outboxError, failure));
     }
 
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -170,7 +224,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
         query.addBindValue(change.name);
         query.addBindValue(change.type);
         query.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return exec(query, error) && (!m_outbox || m_outbox->add(change, id, 0, error));
+        break;
     case StoreChange::Rename:
         query.prepare(QStringLiteral("UPDATE items SET name = ? WHERE id = ?"));
         query.addBindValue(change.name);
@@ -180,7 +234,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
         ids.databaseIds.remove(change.item);
         query.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
         query.addBindValue(id);
-        if (!exec(query, error))
+        if (!run(query, failure))
             return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
@@ -200,7 +254,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
     case StoreChange::Sent:
         break;
     }
-    return exec(query, error);
+    return run(query, failure)
+        && (!m_outbox || outboxed(m_outbox->add(change, id, 0, &outboxError), outboxError, failure));
 }
 
 // Whether the changes from `first` on start with a full statement's worth
@@ -217,22 +272,34 @@ bool StoreWriter::isReadingRun(int first, const Batch &batch) const
     return true;
 }
 
+// A statement of many rows that the database refuses is undone as a whole:
+// its rows are then written one by one, so only the refused ones are left out.
 bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
 {
-    if (m_outbox) {
-        qint64 ids[StoreOutbox::readingsPerInsert];
-        qint64 seqs[StoreOutbox::readingsPerInsert];
-        for (int row = 0; row < rowsPerInsert; ++row) {
-            ids[row] = batch.ids.databaseIds.value(batch.changes.at(first + row).item);
-            seqs[row] = batch.ids.nextSeq + row;
-        }
-        if (!m_outbox->addReadings(ids, seqs, error))
+    const qint64 firstSeq = batch.ids.nextSeq;
+    qint64 ids[rowsPerInsert];
+    qint64 seqs[rowsPerInsert];
+    for (int row = 0; row < rowsPerInsert; ++row) {
+        ids[row] = batch.ids.databaseIds.value(batch.changes.at(first + row).item);
+        seqs[row] = batch.ids.nextSeq;
+        // An item's first outbox rows hold its readings so far, so it is put
+        // there before these are written.
+        if (m_outbox && !m_outbox->announce(ids[row], error))
+            return false;
+        bindReading(batch.appendReadings, row * 10, ids[row], batch.ids.nextSeq++,
+                    batch.changes.at(first + row).reading, batch.times);
+    }
+    QSqlError failure;
+    if (run(batch.appendReadings, &failure))
+        return !m_outbox || m_outbox->addReadings(ids, seqs, error);
+    if (!isRefusal(failure)) {
+        *error = failure.text();
+        return false;
+    }
+    batch.ids.nextSeq = firstSeq;
+    for (int row = 0; row < rowsPerInsert; ++row) {
+        if (!writeOne(first + row, batch, error))
             return false;
     }
-    for (int row = 0; row < rowsPerInsert; ++row) {
-        const StoreChange &change = batch.changes.at(first + row);
-        bindReading(batch.appendReadings, row * 10, batch.ids.databaseIds.value(change.item), batch.ids.nextSeq++,
-                    change.reading, batch.times);
-    }
-    return exec(batch.appendReadings, error);
+    return true;
 }

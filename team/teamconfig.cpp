@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -9,8 +10,14 @@
 #include <unistd.h>
 
 namespace {
-const char storeKey[] = "team/store";
-const char inspectorKey[] = "team/inspector";
+const char storeKey[] = "store";
+const char inspectorKey[] = "inspector";
+
+// What the dialog saved: team.ini in the user's configuration folder.
+QString settingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/team.ini");
+}
 
 // A value in libpq's key=value form: quoted when it holds blanks, quotes or
 // backslashes, or is empty.
@@ -48,7 +55,7 @@ QString fromUri(const QString &uri)
 
 TeamConfig TeamConfig::current()
 {
-    QSettings settings;
+    const QSettings settings(settingsFile(), QSettings::IniFormat);
     TeamConfig config;
     config.connection = qEnvironmentVariable("MERIDO_TEAM_STORE", settings.value(storeKey).toString());
     config.inspector = qEnvironmentVariable("MERIDO_INSPECTOR", settings.value(inspectorKey).toString()).trimmed();
@@ -59,7 +66,7 @@ TeamConfig TeamConfig::current()
 
 void TeamConfig::save(const TeamConfig &config)
 {
-    QSettings settings;
+    QSettings settings(settingsFile(), QSettings::IniFormat);
     settings.setValue(storeKey, config.connection.trimmed());
     settings.setValue(inspectorKey, config.inspector.trimmed() == accountName() ? QString() : config.inspector.trimmed());
 }

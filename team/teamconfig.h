@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QSettings;
-
 // Where the team store is and who records: a libpq connection string
 // ("host=… dbname=…") or URI ("postgresql://…"), and the inspector's name.
 // Passwords, TLS and services are left to libpq's own files and variables.
@@ -14,7 +12,8 @@ struct TeamConfig
 
     bool isSet() const { return !connection.trimmed().isEmpty(); }
 
-    // MERIDO_TEAM_STORE and MERIDO_INSPECTOR win over what the dialog saved;
+    // MERIDO_TEAM_STORE and MERIDO_INSPECTOR win over what the dialog saved
+    // (team.ini in the user's configuration folder);
     // with no name anywhere the account's full name, or its login, is used.
     static TeamConfig current();
     static void save(const TeamConfig &config);

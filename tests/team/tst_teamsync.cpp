@@ -180,6 +180,7 @@ private slots:
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         const qint64 shown = b.store.createItem(QStringLiteral("Hold 3"), ItemData::MeasureData);
         b.record(shown, 4, 150);
+        TeamConfig::save({}); // as on a first start
         WindowDriver w;
         w.openConnected();
         auto *state = w.window->findChild<QLabel *>(QStringLiteral("teamStatus"));
@@ -192,13 +193,20 @@ private slots:
             qobject_cast<QDialog *>(dialog)->accept();
         });
         w.trigger("actionTeamStore");
-        QTRY_COMPARE_WITH_TIMEOUT(w.tree()->model()->rowCount(), 3, syncMs);
+        // Other tests' clients have items too: nodes are found by name.
+        QAbstractItemModel *tree = w.tree()->model();
+        auto child = [tree](const QModelIndex &parent, const QString &text) {
+            for (int row = 0; row < tree->rowCount(parent); ++row) {
+                if (tree->index(row, 0, parent).data().toString() == text)
+                    return QPersistentModelIndex(tree->index(row, 0, parent));
+            }
+            return QPersistentModelIndex();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(tree->rowCount(), 3, syncMs);
         const QModelIndex team = w.node(2);
         QCOMPARE(team.data().toString(), QStringLiteral("Team"));
-        const QModelIndex inspector = w.tree()->model()->index(0, 0, team);
-        QCOMPARE(inspector.data().toString(), QStringLiteral("Bob"));
-        const QModelIndex hold = w.tree()->model()->index(0, 0, inspector);
-        QCOMPARE(hold.data().toString(), QStringLiteral("Hold 3"));
+        QTRY_VERIFY_WITH_TIMEOUT(child(child(team, QStringLiteral("Bob")), QStringLiteral("Hold 3")).isValid(), syncMs);
+        const QModelIndex hold = child(child(team, QStringLiteral("Bob")), QStringLiteral("Hold 3"));
         w.activate(hold);
         QCOMPARE(w.column(1).size(), 4);
         QVERIFY(!w.action("actionStart")->isEnabled());
@@ -213,10 +221,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.teamItem(QStringLiteral("Measure1")), syncMs);
 
         // Its inspector deletes the item the window shows: it leaves the
-        // tree, with the group it was the last of.
+        // tree, with the inspector's node it was the last of.
         b.store.deleteItem(shown);
         b.store.flush();
-        QTRY_COMPARE_WITH_TIMEOUT(w.tree()->model()->rowCount(), 2, syncMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!child(team, QStringLiteral("Bob")).isValid(), syncMs);
         QCOMPARE(w.column(1).size(), 0);
         w.closeWindow();
     }
