@@ -103,6 +103,7 @@ void Widget::initWidget()
 
     // Activating the first item reloads the inspection page too.
     initInspection();
+    initReportSettings();
     itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
     initItemTree();
 

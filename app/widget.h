@@ -112,9 +112,11 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
+    void exportCsv();
     void showExportResult(bool written, const QString &chosen, const QString &fileName);
     void importExcel();
     void initInspection();
+    void initReportSettings();
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);

@@ -93,6 +93,7 @@ void Widget::slotInspectionReport()
     const QList<DmmData *> readings = activeItem->dataList();
     InspectionReport report(activeItem->name(), readings, inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+    report.setReportSettings(ReportSettings::load());
     // A failed report, a full disk included, leaves no broken file behind.
     const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
     if (written)

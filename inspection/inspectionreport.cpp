@@ -6,12 +6,14 @@
 #include "charts/chartscale.h"
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "reports/letterhead.h"
 
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 const int resolution = 300; // dots per inch of the page layout
@@ -87,28 +89,47 @@ bool InspectionReport::write(QIODevice *device)
     painter.setFont(sized(painter.font(), 9));
     lineHeight = painter.fontMetrics().lineSpacing();
 
+    const Letterhead letterhead(reportSettings);
+    const int header = letterhead.headerHeight(painter);
     const QRect page(0, 0, writer.width(), writer.height());
-    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
     const Entries spots = spotEntries();
     const Entries values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
     const int perPage = qMax(1, entryRows * entryColumns);
     const int spotPages = (spots.list.size() + perPage - 1) / perPage;
     const int readingPages = (values.list.size() + perPage - 1) / perPage;
-    pages = 1 + spotPages + readingPages;
+    const bool signOff = reportSettings.hasSignOff();
+    pages = 1 + spotPages + readingPages + signOff;
 
-    drawFirstPage(painter, area);
-    drawFooter(painter, page, 1);
-    int number = 1;
-    for (int p = 0; p < spotPages; ++p) {
-        writer.newPage();
-        drawEntries(painter, area, tr("Spots"), tr("Spot"), tr("Mean"), spots, p * perPage, perPage);
+    // Each page's contents below the header, the footer below them.
+    int number = 0;
+    auto drawPage = [&](const std::function<void()> &contents) {
+        if (number > 0)
+            writer.newPage();
+        letterhead.drawHeader(painter, page.width());
+        if (header)
+            painter.translate(0, header);
+        contents();
+        if (header)
+            painter.translate(0, -header);
         drawFooter(painter, page, ++number);
-    }
+    };
+    drawPage([&] { drawFirstPage(painter, area); });
+    for (int p = 0; p < spotPages; ++p)
+        drawPage([&] { drawEntries(painter, area, tr("Spots"), tr("Spot"), tr("Mean"), spots, p * perPage, perPage); });
     for (int p = 0; p < readingPages; ++p) {
-        writer.newPage();
-        drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
-        drawFooter(painter, page, ++number);
+        drawPage([&] {
+            drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
+        });
+    }
+    if (signOff) {
+        drawPage([&] {
+            painter.setFont(sized(painter.font(), 11, true));
+            painter.drawText(0, painter.fontMetrics().ascent(), tr("Sign-off — %1").arg(itemName));
+            painter.setFont(sized(painter.font(), 9));
+            letterhead.drawSignOff(painter, area.adjusted(0, 3 * lineHeight, 0, 0));
+        });
     }
     return painter.end();
 }
@@ -118,12 +139,14 @@ int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
     const QFont body = painter.font();
     painter.setFont(sized(body, 16, true));
     int y = painter.fontMetrics().height();
-    painter.drawText(0, y, tr("Coating thickness inspection report"));
+    painter.drawText(0, y, reportSettings.title.isEmpty() ? tr("Coating thickness inspection report")
+                                                           : reportSettings.title);
     painter.setFont(sized(body, 11));
     y += painter.fontMetrics().height() * 3 / 2;
     painter.drawText(0, y, itemName);
     painter.setFont(body);
     y += lineHeight;
+    y = Letterhead(reportSettings).drawReferences(painter, y, area.width());
     y = drawDetails(painter, y, area);
     y = drawVerdict(painter, y + lineHeight, area);
     y = drawStatistics(painter, y + lineHeight, area);

@@ -2,6 +2,8 @@
 
 #include "inspectionstatistics.h"
 
+#include "reports/reportsettings.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
@@ -20,7 +22,9 @@ class QRect;
 // with every rule and the statistics; a histogram and a trend chart drawn as
 // vectors; the spots of the SSPC-PA 2 rules; then every reading in compact
 // columns with the out-of-limit values marked. Each page carries "n / N" and
-// the report date at its foot.
+// the report date at its foot. With report settings, every page carries the
+// firm's header, the first page the client and references, and a last page
+// the sign-off.
 class InspectionReport
 {
     Q_DECLARE_TR_FUNCTIONS(InspectionReport)
@@ -35,6 +39,8 @@ public:
     // Letter where the locale measures in US units, A4 elsewhere.
     static QPageSize::PageSizeId pageSizeFor(const QLocale &locale);
     void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
+    // The letterhead, references and sign-off; none by default.
+    void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
 
     // False when painting failed.
     bool write(QIODevice *device);
@@ -79,6 +85,7 @@ private:
     QString unit;
     InspectionStatistics statistics;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
+    ReportSettings reportSettings;
     QDateTime created;
     int decimals = 1;
     int lineHeight = 0;

@@ -11,8 +11,8 @@ class SheetGrid;
 class XmlScanner;
 class ZipArchive;
 
-// Reads the first worksheet of an Office Open XML workbook (.xlsx) held in
-// memory: shared and inline strings, numbers, booleans, and numbers whose
+// Reads the first worksheet, or the one of a given name, of an Office Open
+// XML workbook (.xlsx) held in memory: shared and inline strings, numbers, booleans, and numbers whose
 // number format is a date format as date-times. Malformed or oversized
 // content fails the whole read; nothing is guessed.
 class XlsxReader
@@ -24,9 +24,10 @@ public:
     // more than a full sheet of the export's five columns takes.
     static constexpr qint64 maxSheetSize = qint64(768) * 1024 * 1024;
 
-    // Fills grid; returns false with errorString() set when the data is no
-    // readable workbook.
-    bool read(const QByteArray &data, SheetGrid *grid);
+    // Fills grid from the first worksheet, or from the one named sheetName;
+    // returns false with errorString() set when the data is no readable
+    // workbook or has no such sheet.
+    bool read(const QByteArray &data, SheetGrid *grid, const QString &sheetName = QString());
     QString errorString() const { return error; }
 
 private:
@@ -40,7 +41,7 @@ private:
     bool fail(const QString &message);
     bool readPart(const ZipArchive &zip, const QString &name, QByteArray *contents);
     bool readRelationships(const ZipArchive &zip, const QString &part, QVector<Relationship> *list);
-    bool readWorkbook(const QByteArray &xml, QString *firstSheetId);
+    bool readWorkbook(const QByteArray &xml, const QString &sheetName, QString *sheetId);
     bool readSharedStrings(const QByteArray &xml);
     bool readStyles(const QByteArray &xml);
     bool readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid);

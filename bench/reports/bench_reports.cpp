@@ -1,7 +1,7 @@
 // Reports on large items, through the window as a user runs them: the time
 // from the file chooser's answer to the result message. Workbook export and
-// import of 100,000 readings (import against openpyxl reading the same file)
-// and the PDF report of 10,000 readings.
+// import of 100,000 readings (import against openpyxl reading the same file),
+// the PDF report of 10,000 readings and the CSV table of a million.
 #include "app/widget.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
@@ -160,5 +160,14 @@ int main(int argc, char *argv[])
     }
     printFigure("pdf_10k_ms", median(pdfs), "ms", 0);
     printFigure("pdf_10k_pages", pdfPages(report), "pages", 0);
+
+    fillMeasure1(window, 1000000);
+    const QString table = dir.filePath(QStringLiteral("readings.csv"));
+    QVector<double> csvs;
+    for (int i = 0; i < 3; ++i) {
+        QFile::remove(table);
+        csvs << run(window, "actionExport", QStringLiteral("rbCsv"), table);
+    }
+    printFigure("csv_export_1m_ms", median(csvs), "ms", 0);
     return 0;
 }

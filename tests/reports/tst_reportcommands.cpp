@@ -226,12 +226,32 @@ private slots:
         QCOMPARE(offeredScene(), scene);
     }
 
+    // A scene picture typed rather than chosen heads the report and is
+    // offered again.
+    void typedScenePicture()
+    {
+        fillMeasure1(3);
+        const QString scene = path("typed.png");
+        QVERIFY(QFile::copy(fixture("scene.png"), scene));
+        const QString report = path("typed.pdf");
+        const auto typeScene = [scene](QWidget *dialog) {
+            dialog->findChild<QRadioButton *>("rbPdf")->click();
+            dialog->findChild<QLineEdit *>("edtSceneName")->setText(scene);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        answerModals({typeScene, file(report), clickMessageBox(QMessageBox::Ok)});
+        action("actionExport")->trigger();
+        QVERIFY(pdfText(report, 1).contains("Scene picture:"));
+        QCOMPARE(offeredScene(), scene);
+    }
+
     void unwritableFiles_data()
     {
         QTest::addColumn<QString>("button");
 
         QTest::newRow("workbook") << "rbTable";
         QTest::newRow("PDF report") << "rbPdf";
+        QTest::newRow("CSV") << "rbCsv";
     }
 
     // Failure is reported as failure, and no file is left behind.
@@ -259,6 +279,8 @@ private slots:
         QTest::newRow("PDF with its suffix") << "rbPdf" << "report.pdf" << "report.pdf";
         QTest::newRow("workbook named .xls") << "rbTable" << "readings.xls" << "readings.xlsx";
         QTest::newRow("workbook named .XLS") << "rbTable" << "READINGS.XLS" << "READINGS.xlsx";
+        QTest::newRow("CSV without a suffix") << "rbCsv" << "readings" << "readings.csv";
+        QTest::newRow("CSV with its suffix") << "rbCsv" << "readings.csv" << "readings.csv";
     }
 
     // The file gets the suffix of its contents, and when that is not the
@@ -289,6 +311,7 @@ private slots:
         QTest::newRow("PDF report") << "rbPdf" << 5000;
         QTest::newRow("chart picture") << "rbChart" << 50;
         QTest::newRow("workbook") << "rbTable" << 5000;
+        QTest::newRow("CSV") << "rbCsv" << 5000;
     }
 
     // A disk that fills up during the export: the file-size limit of the
