@@ -104,6 +104,7 @@ void Widget::initWidget()
     // Activating the first item reloads the inspection page too.
     initInspection();
     initReportSettings();
+    initPhotos();
     itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
     initItemTree();
 

@@ -18,6 +18,7 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class ItemPhotos;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -117,6 +118,8 @@ private:
     void importExcel();
     void initInspection();
     void initReportSettings();
+    void initPhotos();
+    void showPhotos();
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
@@ -167,6 +170,7 @@ private:
     // The "Inspection" tab and the running statistics of the active item
     // against its requirements, shown at most 25 times a second.
     InspectionPage *inspectionPage = nullptr;
+    ItemPhotos *photos = nullptr;
     InspectionStatistics inspection;
     UpdateThrottle *inspectionRefresh = nullptr;
     // Counting every reading costs as much as filling the other views, so an

@@ -9,6 +9,7 @@
 #include "items/itemdata.h"
 #include "reports/letterhead.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
@@ -121,7 +122,8 @@ bool InspectionReport::write(QIODevice *device)
     const int spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
     const int readingPages = (values.list.size() + perPage - 1) / perPage;
     const bool signOff = reportSettings.hasSignOff();
-    pages = 1 + spotPages + readingPages + signOff;
+    const int photoPages = (photos.size() + 1) / 2;
+    pages = 1 + photoPages + spotPages + readingPages + signOff;
 
     // Each page's contents below the header, the footer below them.
     int number = 0;
@@ -137,6 +139,8 @@ bool InspectionReport::write(QIODevice *device)
         drawFooter(painter, page, ++number);
     };
     drawPage([&] { drawFirstPage(painter, area); });
+    for (int p = 0; p < photoPages; ++p)
+        drawPage([&] { drawPhotos(painter, area, 2 * p); });
     for (int p = 0; p < spotPages; ++p) {
         drawPage([&] {
             drawEntries(painter, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
@@ -557,6 +561,33 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
         painter.setFont(body);
     }
     painter.setPen(Qt::black);
+}
+
+// Up to two photos, one above the other, each scaled to fit half the page
+// with its caption and the time it was added below it.
+void InspectionReport::drawPhotos(QPainter &painter, const QRect &area, int first)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, painter.fontMetrics().ascent(), tr("Photos — %1").arg(itemName));
+    painter.setFont(body);
+    const int top = 2 * lineHeight;
+    const int slot = (area.height() - top) / 2;
+    for (int i = first; i < qMin(first + 2, photos.size()); ++i) {
+        const StoredPhoto &photo = photos.at(i);
+        const int y = top + (i - first) * slot;
+        const QRect frame(0, y, area.width(), slot - 3 * lineHeight);
+        const QImage image = QImage::fromData(photo.jpeg, "JPEG");
+        if (!image.isNull()) {
+            const QSize size = image.size().scaled(frame.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(QPoint(frame.left() + (frame.width() - size.width()) / 2, frame.top()), size), image);
+            const QString time = QDateTime::fromMSecsSinceEpoch(photo.addedMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            const QString caption = photo.caption.isEmpty() ? time : tr("%1 (%2)").arg(photo.caption, time);
+            painter.drawText(QRect(0, frame.top() + size.height() + lineHeight / 2, area.width(), lineHeight),
+                             Qt::AlignHCenter | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(caption, Qt::ElideMiddle, area.width()));
+        }
+    }
 }
 
 void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int number)

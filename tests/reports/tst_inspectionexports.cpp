@@ -211,6 +211,9 @@ private slots:
         QFETCH(bool, restored);
 
         prepare(40, false);
+        // The over-range readings as the gauge gives them, "-OL" below range.
+        for (DmmData *reading : w.item(w.node(1, 0))->dataList())
+            reading->setOverRange(reading->textUm().contains("-OL") ? -1 : reading->overRange());
         const InspectionSettings settings = InspectionSettings::fromJson(settingsJson.replace('\'', '"'));
         w.item(w.node(1, 0))->setInspection(settings);
         w.activate(w.node(0));
@@ -286,16 +289,9 @@ private slots:
         QImage logo(400, 200, QImage::Format_RGB32);
         logo.fill(Qt::red);
         QVERIFY(logo.save(path("logo.png")));
-        ReportSettings settings;
+        ReportSettings settings = letterheadSettings();
         QString error;
         settings.logo = ReportSettings::readLogo(path("logo.png"), &error);
-        settings.company = "Reed & Daughters Coatings";
-        settings.address = "Quay 4\n2100 Portby";
-        settings.title = "DFT survey";
-        settings.reference = "Proc. 12-7, rev. C";
-        settings.client = "Northern Shipyard";
-        settings.inspectedBy = SignOff{"K. Reed", "2026-03-02"};
-        settings.reviewedBy = SignOff{"A. Lind", ""};
         QVERIFY(settings.save(ReportSettings::defaultFile(), &error));
         const QString message = writeReport("letterhead.pdf");
         QFile::remove(ReportSettings::defaultFile());

@@ -19,18 +19,6 @@ class TestReportSettings : public QObject
 
     QString path(const QString &name) { return dir.filePath(name); }
 
-    static ReportSettings filled()
-    {
-        ReportSettings settings;
-        settings.company = "Reed & Daughters Coatings";
-        settings.address = "Quay 4\n2100 Portby";
-        settings.title = "DFT survey";
-        settings.reference = "Proc. 12-7, rev. C";
-        settings.client = "Northern Shipyard";
-        settings.inspectedBy = SignOff{"K. Reed", "2026-03-02"};
-        settings.reviewedBy = SignOff{"A. Lind", ""};
-        return settings;
-    }
 
     void writeFile(const QString &name, const QByteArray &contents)
     {
@@ -61,7 +49,7 @@ private slots:
 
     void fileRoundTrip()
     {
-        ReportSettings settings = filled();
+        ReportSettings settings = letterheadSettings();
         QString error;
         settings.logo = ReportSettings::readLogo(path("small.jpg"), &error);
         QVERIFY(settings.save(path("sub/folder/report.json"), &error));
@@ -135,7 +123,7 @@ private slots:
     void dialog()
     {
         const QString file = path("dialog.json");
-        ReportSettings before = filled();
+        ReportSettings before = letterheadSettings();
         QString error;
         before.logo = ReportSettings::readLogo(path("small.jpg"), &error);
         QVERIFY(before.save(file, &error));
