@@ -27,6 +27,8 @@ struct StoreChange
     StoredReading reading; // Append
     StoredPhoto photo = {}; // AddPhoto; the key alone for RemovePhoto, key and caption for PhotoCaption
 };
+// Its members are all relocatable: a long queue moves by memmove.
+Q_DECLARE_TYPEINFO(StoreChange, Q_MOVABLE_TYPE);
 
 // What the written changes have handed out: the database ids of the
 // session's items, and the next item id and reading order number.
