@@ -203,7 +203,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
             return false;
         query.prepare(QStringLiteral("DELETE FROM photos WHERE item_id = ?"));
         query.addBindValue(id);
-        if (!exec(query, error))
+        if (!run(query, failure))
             return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
