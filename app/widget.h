@@ -18,6 +18,8 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class ItemPhotos;
+class MessageLines;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -114,9 +116,13 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
-    void showExportResult(bool written, const QString &chosen, const QString &fileName);
+    void exportCsv();
+    void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
     void initInspection();
+    void initReportSettings();
+    void initPhotos();
+    void showPhotos();
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
@@ -159,6 +165,7 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    MessageLines *messageLines = nullptr;
     DownloadTally downloadTally;
     AutoReconnect reconnect;
     // Every item and reading is kept in the session store; restored items
@@ -175,6 +182,7 @@ private:
     // The "Inspection" tab and the running statistics of the active item
     // against its requirements, shown at most 25 times a second.
     InspectionPage *inspectionPage = nullptr;
+    ItemPhotos *photos = nullptr;
     InspectionStatistics inspection;
     UpdateThrottle *inspectionRefresh = nullptr;
     // Counting every reading costs as much as filling the other views, so an

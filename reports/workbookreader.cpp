@@ -24,7 +24,7 @@ bool WorkbookReader::fail(const QString &message)
     return false;
 }
 
-bool WorkbookReader::read(const QString &fileName)
+bool WorkbookReader::read(const QString &fileName, const QString &sheetName)
 {
     error.clear();
     grid = SheetGrid(keptColumns);
@@ -42,13 +42,18 @@ bool WorkbookReader::read(const QString &fileName)
         if (data.size() != file.size())
             return fail(file.errorString());
         XlsxReader reader;
-        if (!reader.read(data, &grid))
+        reader.setProgress(progress);
+        if (!reader.read(data, &grid, sheetName))
             return fail(reader.errorString());
     } else if (start == compoundFileMagic) {
+        if (!sheetName.isEmpty())
+            return fail(QStringLiteral("only the first sheet of an .xls workbook is read"));
         file.close();
         XlsReader reader;
         if (!reader.read(fileName, &grid))
             return fail(reader.errorString());
+        if (progress && !progress(1, 1))
+            return fail(QStringLiteral("cancelled"));
     } else {
         return fail(QStringLiteral("neither an .xlsx nor an .xls workbook"));
     }

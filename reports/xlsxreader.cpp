@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace {
+const int rowsPerProgress = 4096;
 const QString rootRelationships = QStringLiteral("_rels/.rels");
 const QString defaultWorkbook = QStringLiteral("xl/workbook.xml");
 // The last day a workbook can hold, 9999-12-31, as a serial number.
@@ -132,7 +133,7 @@ bool XlsxReader::readPart(const ZipArchive &zip, const QString &name, QByteArray
     return fail(QStringLiteral("%1: missing, damaged or larger than %2 bytes").arg(name).arg(maxPartSize));
 }
 
-bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
+bool XlsxReader::read(const QByteArray &data, SheetGrid *grid, const QString &sheetName)
 {
     error.clear();
     sharedStrings.clear();
@@ -155,7 +156,7 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
     }
     QByteArray xml;
     QString sheetId;
-    if (!readPart(zip, workbook, &xml) || !readWorkbook(xml, &sheetId))
+    if (!readPart(zip, workbook, &xml) || !readWorkbook(xml, sheetName, &sheetId))
         return false;
 
     relationships.clear();
@@ -199,7 +200,7 @@ bool XlsxReader::readRelationships(const ZipArchive &zip, const QString &part, Q
     return !xmlFailed(xml, name);
 }
 
-bool XlsxReader::readWorkbook(const QByteArray &data, QString *firstSheetId)
+bool XlsxReader::readWorkbook(const QByteArray &data, const QString &sheetName, QString *sheetId)
 {
     XmlScanner xml(data);
     while (xml.readNext()) {
@@ -208,9 +209,10 @@ bool XlsxReader::readWorkbook(const QByteArray &data, QString *firstSheetId)
         if (xml.isNamed("workbookPr")) {
             const QByteArray value = xml.attribute("date1904");
             date1904 = value == "1" || value == "true";
-        } else if (xml.isNamed("sheet") && firstSheetId->isEmpty()) {
+        } else if (xml.isNamed("sheet") && sheetId->isEmpty()
+                   && (sheetName.isEmpty() || QString::fromUtf8(xml.attribute("name")) == sheetName)) {
             // The relationship id, "r:id" whatever the prefix.
-            *firstSheetId = QString::fromUtf8(xml.attribute("id"));
+            *sheetId = QString::fromUtf8(xml.attribute("id"));
         }
     }
     return !xmlFailed(xml, QStringLiteral("workbook"));
@@ -281,10 +283,12 @@ bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid
             const QByteArray number = xml.attribute("r");
             bool ok = true;
             row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
+            if (++rowCount > SheetGrid::maxRows || (number.isEmpty() && row >= SheetGrid::maxRows))
+                return fail(QStringLiteral("sheet: more rows than a sheet holds"));
             if (!ok || row < 0 || row >= SheetGrid::maxRows)
                 return fail(QStringLiteral("sheet: bad row number \"%1\"").arg(QString::fromUtf8(number)));
-            if (++rowCount > SheetGrid::maxRows)
-                return fail(QStringLiteral("sheet: more rows than a sheet holds"));
+            if (progress && rowCount % rowsPerProgress == 0 && !progress(xml.offset(), member->size()))
+                return fail(QStringLiteral("cancelled"));
             column = -1;
         } else if (!readCell(xml, &row, &column, grid)) {
             return false;

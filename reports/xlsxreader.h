@@ -6,13 +6,15 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QDateTime;
 class SheetGrid;
 class XmlScanner;
 class ZipArchive;
 
-// Reads the first worksheet of an Office Open XML workbook (.xlsx) held in
-// memory: shared and inline strings, numbers, booleans, and numbers whose
+// Reads the first worksheet, or the one of a given name, of an Office Open
+// XML workbook (.xlsx) held in memory: shared and inline strings, numbers, booleans, and numbers whose
 // number format is a date format as date-times. Malformed or oversized
 // content fails the whole read; nothing is guessed.
 class XlsxReader
@@ -24,9 +26,14 @@ public:
     // more than a full sheet of the export's five columns takes.
     static constexpr qint64 maxSheetSize = qint64(768) * 1024 * 1024;
 
-    // Fills grid; returns false with errorString() set when the data is no
-    // readable workbook.
-    bool read(const QByteArray &data, SheetGrid *grid);
+    // Told every few thousand rows how much of the worksheet has been read;
+    // when it returns false the read stops and fails.
+    void setProgress(const std::function<bool(qint64 part, qint64 whole)> &progress) { this->progress = progress; }
+
+    // Fills grid from the first worksheet, or from the one named sheetName;
+    // returns false with errorString() set when the data is no readable
+    // workbook or has no such sheet.
+    bool read(const QByteArray &data, SheetGrid *grid, const QString &sheetName = QString());
     QString errorString() const { return error; }
 
 private:
@@ -40,7 +47,7 @@ private:
     bool fail(const QString &message);
     bool readPart(const ZipArchive &zip, const QString &name, QByteArray *contents);
     bool readRelationships(const ZipArchive &zip, const QString &part, QVector<Relationship> *list);
-    bool readWorkbook(const QByteArray &xml, QString *firstSheetId);
+    bool readWorkbook(const QByteArray &xml, const QString &sheetName, QString *sheetId);
     bool readSharedStrings(const QByteArray &xml);
     bool readStyles(const QByteArray &xml);
     bool readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid);
@@ -51,6 +58,7 @@ private:
     bool xmlFailed(const XmlScanner &xml, const QString &part);
 
     QString error;
+    std::function<bool(qint64, qint64)> progress;
     QStringList sharedStrings;
     QVector<bool> dateStyles;
     bool date1904 = false;

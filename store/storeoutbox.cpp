@@ -29,7 +29,7 @@ StoreOutbox::StoreOutbox(const QSqlDatabase &db)
 
 bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error)
 {
-    if (change.kind == StoreChange::Activate)
+    if (!isShared(change.kind))
         return true;
     const QString gid = gidOf(id, error);
     if (gid.isEmpty())

@@ -22,6 +22,12 @@ public:
 
     explicit StoreOutbox(const QSqlDatabase &db);
 
+    // Whether changes of this kind are shared: not the active item, not photos.
+    static bool isShared(StoreChange::Kind kind)
+    {
+        return kind <= StoreChange::Append || kind == StoreChange::Settings;
+    }
+
     // Puts an item not yet in the outbox there, with its name, settings and
     // readings so far: called before a change of it is written.
     bool announce(qint64 id, QString *error) { return !gidOf(id, error).isEmpty(); }

@@ -27,6 +27,11 @@ QStringList migrationTo(int to)
         // Each item's inspection settings as one JSON text; NULL for none.
         return {QStringLiteral("ALTER TABLE items ADD COLUMN settings TEXT")};
     case 3:
+        // Photos of the items, each a JPEG with its caption.
+        return {QStringLiteral("CREATE TABLE photos (id TEXT NOT NULL PRIMARY KEY, item_id BIGINT NOT NULL,"
+                               " added_ms BIGINT NOT NULL, caption TEXT NOT NULL, jpeg BLOB NOT NULL)"),
+                QStringLiteral("CREATE INDEX photos_by_item ON photos (item_id, added_ms)")};
+    case 4:
         // Every item gets a globally unique id (made here for the items
         // already kept), and changes for the team store wait in an outbox
         // written in the same transaction as the change itself. The store's

@@ -206,7 +206,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     const qint64 id = ids.databaseIds.value(change.item);
     // The item is put in the outbox while its row and readings are as they
     // were; the change's own row follows once the change is written.
-    if (m_outbox && change.kind != StoreChange::Create && change.kind != StoreChange::Activate
+    if (m_outbox && change.kind != StoreChange::Create && StoreOutbox::isShared(change.kind)
         && !outboxed(m_outbox->announce(id, &outboxError), outboxError, failure))
         return false;
     const qint64 seq = ids.nextSeq;
@@ -236,10 +236,31 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         query.addBindValue(id);
         if (!run(query, failure))
             return false;
+        query.prepare(QStringLiteral("DELETE FROM photos WHERE item_id = ?"));
+        query.addBindValue(id);
+        if (!run(query, failure))
+            return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
         query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
         query.addBindValue(id);
+        break;
+    case StoreChange::AddPhoto:
+        query.prepare(QStringLiteral("INSERT INTO photos (id, item_id, added_ms, caption, jpeg) VALUES (?, ?, ?, ?, ?)"));
+        query.addBindValue(change.photo.key);
+        query.addBindValue(id);
+        query.addBindValue(change.photo.addedMs);
+        query.addBindValue(change.photo.caption);
+        query.addBindValue(change.photo.jpeg);
+        break;
+    case StoreChange::RemovePhoto:
+        query.prepare(QStringLiteral("DELETE FROM photos WHERE id = ?"));
+        query.addBindValue(change.photo.key);
+        break;
+    case StoreChange::PhotoCaption:
+        query.prepare(QStringLiteral("UPDATE photos SET caption = ? WHERE id = ?"));
+        query.addBindValue(change.photo.caption);
+        query.addBindValue(change.photo.key);
         break;
     case StoreChange::Settings:
         query.prepare(QStringLiteral("UPDATE items SET settings = ? WHERE id = ?"));

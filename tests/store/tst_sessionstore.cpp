@@ -450,12 +450,13 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
-    // A store of the first version gains the settings column, global item
-    // ids and the outbox, and keeps what it held.
+    // A store of the first version gains the settings column, the photos,
+    // global item ids and the outbox, and keeps what it held.
     void olderStoreIsMigrated()
     {
         writeStore(3);
         execOnFile("ALTER TABLE items DROP COLUMN settings");
+        execOnFile("DROP TABLE photos");
         execOnFile("ALTER TABLE items DROP COLUMN gid");
         execOnFile("ALTER TABLE items DROP COLUMN shared");
         execOnFile("DROP TABLE outbox");
