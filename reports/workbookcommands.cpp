@@ -2,6 +2,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/busynotice.h"
 #include "device/dmmdata.h"
 #include "inspection/inspectionsummary.h"
 #include "items/datamodel.h"
@@ -9,11 +10,11 @@
 #include "reports/exportfile.h"
 #include "reports/readingrow.h"
 #include "reports/workbookimport.h"
+#include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QTimer>
@@ -23,6 +24,8 @@ namespace {
 const int progressDelayMs = 500;
 const int progressIntervalMs = 100;
 const int readingsPerSlice = 50000;
+// The captions and values of the "Summary" sheet's settings.
+const int summaryColumns = 2;
 
 bool isImportItem(const QModelIndex &index)
 {
@@ -117,21 +120,29 @@ void Widget::importExcel()
     // input until the readings are all in.
     if (!readings.isEmpty())
         activeItem->setUnit(readings.last()->unit());
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    ui->statusBar->showMessage(tr("Adding %1 readings to %2").arg(readings.size()).arg(activeItem->name()));
-    for (int i = 0; i < readings.size(); ++i) {
-        activeItem->appendData(readings.at(i), false);
-        storeReadingAppended(activeItem, readings.at(i));
-        if ((i + 1) % readingsPerSlice == 0) {
-            activeItem->updateStatistics();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    {
+        const BusyNotice busy(ui->statusBar,
+                              tr("Adding %1 readings to %2...").arg(readings.size()).arg(activeItem->name()));
+        for (int i = 0; i < readings.size(); ++i) {
+            activeItem->appendData(readings.at(i), false);
+            storeReadingAppended(activeItem, readings.at(i));
+            if ((i + 1) % readingsPerSlice == 0) {
+                activeItem->updateStatistics();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
         }
     }
-    QGuiApplication::restoreOverrideCursor();
-    ui->statusBar->clearMessage();
 
     ui->tvItems->setEnabled(true);
     activeItem->updateStatistics();
+    // A workbook written for an inspected item carries its job details and
+    // requirements on its "Summary" sheet: they come back with the readings.
+    WorkbookReader summary(summaryColumns);
+    InspectionSettings settings;
+    if (summary.read(fileName, QStringLiteral("Summary")) && settingsFromSummary(summary.rows(), &settings)) {
+        activeItem->setInspection(settings);
+        storeItemSettingsChanged(activeItem);
+    }
     refreshItemView();
     QString message = tr("The datas is imported successfully.");
     if (skipped.count() > 0)
