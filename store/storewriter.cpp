@@ -71,6 +71,7 @@ void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const Sto
 struct StoreWriter::Batch
 {
     const QVector<StoreChange> &changes;
+    int end; // the changes of this transaction end here
     StoreIds ids;
     QSqlQuery appendReading;
     QSqlQuery appendReadings; // rowsPerInsert rows
@@ -86,7 +87,11 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
 {
     Result result;
     result.ids = ids;
-    result.ok = open(filePath, &result.error) && writeAll(changes, result);
+    result.ok = open(filePath, &result.error);
+    // However many changes wait, each transaction holds at most
+    // changesPerTransaction of them, so a crash loses no more.
+    while (result.ok && result.written < changes.size())
+        result.ok = writeAll(changes, result);
     // A connection that opened read-only stays so: the next write opens the
     // file again.
     if (!result.ok)
@@ -103,7 +108,9 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
         m_outbox = std::make_unique<StoreOutbox>(db);
     if (!m_outboxOn)
         m_outbox.reset();
-    Batch batch{changes, result.ids, QSqlQuery(db), QSqlQuery(db), {}, {}};
+    const int first = result.written;
+    Batch batch{changes, qMin(changes.size(), first + changesPerTransaction), result.ids, QSqlQuery(db),
+                QSqlQuery(db), {}, {}};
     batch.appendReading.prepare(insertReadings(1));
     batch.appendReadings.prepare(insertReadings(rowsPerInsert));
     bool ok = db.transaction();
@@ -111,7 +118,7 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
         *error = db.lastError().text();
     if (ok && outboxTurnedOn)
         ok = m_outbox->announceAll(error);
-    for (int i = 0; ok && i < changes.size();) {
+    for (int i = first; ok && i < batch.end;) {
         if (isReadingRun(i, batch)) {
             ok = writeReadings(i, batch, error);
             i += rowsPerInsert;
@@ -136,7 +143,8 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
         return false;
     }
     result.ids = batch.ids;
-    result.refused = batch.refused;
+    result.refused += batch.refused;
+    result.written = batch.end;
     return true;
 }
 
@@ -283,7 +291,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
 // of readings of items that are in the store.
 bool StoreWriter::isReadingRun(int first, const Batch &batch) const
 {
-    if (first + rowsPerInsert > batch.changes.size())
+    if (first + rowsPerInsert > batch.end)
         return false;
     for (int i = first; i < first + rowsPerInsert; ++i) {
         const StoreChange &change = batch.changes.at(i);
