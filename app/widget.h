@@ -18,6 +18,7 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class MessageLines;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -112,7 +113,7 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
-    void showExportResult(bool written, const QString &chosen, const QString &fileName);
+    void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
     void initInspection();
     void reloadInspection();
@@ -121,6 +122,7 @@ private:
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);
+    QModelIndex addStoredItems(QStandardItem *storeGroup);
     void storeItemCreated(ItemData *item);
     void storeItemRenamed(ItemData *item);
     void storeItemSettingsChanged(ItemData *item);
@@ -130,6 +132,7 @@ private:
     void loadStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    bool sessionSavedForClose();
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;
@@ -151,6 +154,7 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    MessageLines *messageLines = nullptr;
     DownloadTally downloadTally;
     AutoReconnect reconnect;
     // Every item and reading is kept in the session store; restored items

@@ -5,12 +5,15 @@
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
+#include "support/storefiles.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -199,6 +202,187 @@ private slots:
         QCOMPARE(w.lastMessage(), boxText);
         QCOMPARE(w.window->findChild<QStatusBar *>()->currentMessage(), boxText);
         QCOMPARE(children(), QStringList{"Measure1"});
+    }
+
+    // Items the window does not make itself: one of an unknown type is named
+    // in the log and not shown; a second Store Data item (left by an older
+    // version) is shown below "Live Data" with its readings.
+    void storedItemsOfOtherTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown type") << 9 << QStringList({"Measure1"})
+                                      << "The session store holds the item \"Found\" of an unknown type (9). It is "
+                                         "not shown and is kept as it is.";
+        QTest::newRow("second Store Data") << 3 << QStringList({"Measure1", "Found"}) << QString();
+    }
+
+    void storedItemsOfOtherTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
+        w.closeWindow();
+        const QString file = folder() + "/session.db";
+        QVERIFY(execOnStore(file, QString("INSERT INTO items (id, name, type) VALUES (50, 'Found', %1)").arg(type)));
+        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe')"));
+        w.window = new Widget;
+        QCOMPARE(children(), shown);
+        QCOMPARE(w.lastMessage(), message);
+        if (shown.size() > 1) {
+            w.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.window));
+            QCoreApplication::processEvents();
+            w.activate(w.node(1, 1));
+            QCOMPARE(w.column(2), QStringList{"7"});
+        }
+    }
+
+    // After a session that did not end cleanly the whole store is checked,
+    // which takes seconds for a large one: the window is built and shown
+    // first. A store found damaged is then moved aside and the tree starts
+    // afresh; a sound one goes on as usual.
+    void checkAfterAnUncleanEndRunsOnceTheWindowShows_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void checkAfterAnUncleanEndRunsOnceTheWindowShows()
+    {
+        QFETCH(bool, damaged);
+        w.closeWindow();
+        {
+            SessionStore store;
+            store.open(folder());
+            const qint64 item = store.items().constLast().id; // Measure1, after Store Data
+            for (int i = 0; i < 3000; ++i)
+                store.appendReading(item, *std::unique_ptr<DmmData>(makeReading(100 + i % 50)));
+        }
+        QFile file(folder() + "/session.db");
+        if (damaged) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() / 2 / 4096 * 4096);
+            file.write(QByteArray(2048, '\x5a'));
+            file.close();
+        }
+        QFile lock(folder() + "/session.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\ntst_sessionwindow\n\n");
+        lock.close();
+        const auto aside = [this] { return QDir(folder()).entryList({"session-damaged-*.db"}); };
+
+        QString box;
+        if (damaged)
+            answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.window = new Widget;
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QVERIFY(aside().isEmpty());
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QCoreApplication::processEvents();
+        if (damaged) {
+            QTRY_VERIFY(box.contains("It was moved to"));
+            QCOMPARE(aside().size(), 1);
+            QCOMPARE(children(), QStringList{"Measure1"});
+            QCOMPARE(w.table()->rowCount(), 0);
+        } else {
+            QVERIFY(aside().isEmpty());
+            QCOMPARE(w.table()->rowCount(), 3000);
+        }
+        w.trigger("actionConnect");
+        w.trigger("actionStart");
+        live(7);
+        reopen();
+        QCOMPARE(w.table()->rowCount(), damaged ? 1 : 3001);
+    }
+
+    // A store that cannot be opened at start but can later: its items are
+    // shown, this session's Store Data readings go into the stored Store Data
+    // and its new items stay new; the next start shows all of them.
+    void storeThatOpensLate()
+    {
+        w.trigger("actionStart");
+        live(110);
+        live(120);
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Old"); });
+        w.trigger("actionItemRename");
+        w.activate(w.node(0));
+        stored(300);
+        w.closeWindow();
+
+        auto lock = std::make_unique<WriteLock>(folder() + "/session.db", true);
+        QVERIFY(lock->held);
+        QString box;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.openConnected();
+        QTRY_VERIFY(box.contains("cannot be written"));
+        QCOMPARE(children(), QStringList{"Measure1"});
+        w.trigger("actionStart");
+        live(130);
+        w.activate(w.node(0));
+        stored(400);
+        lock.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(children(), QStringList({"Measure1", "Old"}), 8000);
+        QVERIFY2(w.lastMessage().contains("can be written now"), qPrintable(w.lastMessage()));
+        QCOMPARE(w.column(2), QStringList{"400"});
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList({"110", "120"}));
+
+        reopen();
+        QCOMPARE(children(), QStringList({"Old", "Measure1"}));
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList{"130"});
+        w.activate(w.node(0));
+        QCOMPARE(w.column(2), QStringList({"300", "400"}));
+    }
+
+    // Close while the store cannot be written says how many readings are
+    // not saved and closes only when told to; what it keeps is saved later.
+    void closeWhileTheStoreCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("saved");
+        QTest::newRow("cancel") << "Cancel" << false << QStringList({"110", "120"});
+        QTest::newRow("try again once it can be written") << "Try Again" << true << QStringList({"110", "120"});
+        QTest::newRow("close anyway") << "Close Anyway" << true << QStringList();
+    }
+
+    void closeWhileTheStoreCannotBeWritten()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, saved);
+        w.trigger("actionStart");
+        QTest::qWait(2 * SessionStore::writeIntervalMs);
+        auto lock = std::make_unique<WriteLock>(folder() + "/session.db");
+        QVERIFY(lock->held);
+        live(110);
+        live(120);
+
+        QString text;
+        answerNextModal([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            text = box->text();
+            if (answer == "Try Again")
+                lock.reset();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    button->click();
+            }
+        });
+        QCOMPARE(w.window->close(), closed);
+        QVERIFY2(text.startsWith("2 reading(s) of this session are not saved yet (Measure1: 2)"), qPrintable(text));
+        if (closed) {
+            delete w.window;
+            w.window = nullptr;
+        }
+        lock.reset();
+        reopen();
+        QCOMPARE(w.column(2), saved);
     }
 
     // A process recording a reading every 50 ms is killed; the next
