@@ -54,7 +54,7 @@ private slots:
     void initSelf();
     void saveSettings();
     void restoreSettings();
-    void newItem(QString name, ItemData::DataType type);
+    void newItem(QString name, ItemData::DataType type, const InspectionSettings &inspection = {});
     void slotAction();
     void slotDmmOpened();
     void slotDmmClosed();
@@ -118,6 +118,10 @@ private:
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
+    // Jobs of several inspection areas (jobs/jobhooks.cpp).
+    void initJobs();
+    void slotJobReport();
+    InspectionSettings withEnteredCount(InspectionSettings edited) const;
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);

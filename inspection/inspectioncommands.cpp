@@ -34,6 +34,7 @@ void Widget::initInspection()
     inspectionRefresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(inspection); }, this);
     connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
     connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
+    initJobs();
 }
 
 // The page shows the active item's settings in the item's unit.
@@ -45,10 +46,13 @@ void Widget::reloadInspection()
     recountInspection();
 }
 
-void Widget::slotInspectionEdited(const InspectionSettings &settings)
+void Widget::slotInspectionEdited(const InspectionSettings &edited)
 {
     if (!activeItem)
         return;
+    const InspectionSettings settings = withEnteredCount(edited);
+    if (settings != edited)
+        inspectionPage->setSettings(settings);
     // Job details judge nothing: typing them needs no recount.
     InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
     before.job = settings.job;

@@ -31,12 +31,14 @@ public:
 signals:
     void settingsEdited(const InspectionSettings &settings);
     void reportRequested();
+    void jobReportRequested();
 
 private:
     void edited();
     void showRequirements();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
+    void showPlan(const InspectionStatistics &statistics);
 
     Ui::InspectionPage *ui;
     InspectionSettings shown;

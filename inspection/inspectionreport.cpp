@@ -2,6 +2,9 @@
 
 #include "inspectionverdict.h"
 
+#include "jobs/areaverdict.h"
+#include "jobs/samplingplan.h"
+
 #include "charts/chartcurve.h"
 #include "charts/chartscale.h"
 #include "device/dmmdata.h"
@@ -72,34 +75,56 @@ QString InspectionReport::thickness(double value) const
     return QString::number(value, 'f', decimals);
 }
 
-bool InspectionReport::write(QIODevice *device)
+void InspectionReport::setUp(QPdfWriter &writer, QPageSize::PageSizeId size, const QString &title)
 {
-    created = QDateTime::currentDateTime();
-    QPdfWriter writer(device);
-    writer.setPageSize(QPageSize(pageSize));
+    writer.setPageSize(QPageSize(size));
     writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
     writer.setResolution(resolution);
-    writer.setTitle(tr("Inspection report: %1").arg(itemName));
+    writer.setTitle(title);
     writer.setCreator(QStringLiteral("Merido"));
+}
+
+bool InspectionReport::write(QIODevice *device)
+{
+    if (!created.isValid())
+        created = QDateTime::currentDateTime();
+    QPdfWriter writer(device);
+    setUp(writer, pageSize, tr("Inspection report: %1").arg(itemName));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
+    const int own = layOut(painter, QRect(0, 0, writer.width(), writer.height()));
+    draw(writer, painter, 1, own);
+    return painter.end();
+}
+
+int InspectionReport::layOut(QPainter &painter, const QRect &page)
+{
+    if (!created.isValid())
+        created = QDateTime::currentDateTime();
+    pageRect = page;
     painter.setFont(sized(painter.font(), 9));
     lineHeight = painter.fontMetrics().lineSpacing();
-
-    const QRect page(0, 0, writer.width(), writer.height());
     const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
-    const Entries spots = spotEntries();
-    const Entries values = readingEntries();
+    spots = spotEntries();
+    values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
     const int perPage = qMax(1, entryRows * entryColumns);
-    const int spotPages = (spots.list.size() + perPage - 1) / perPage;
-    const int readingPages = (values.list.size() + perPage - 1) / perPage;
+    spotPages = (spots.list.size() + perPage - 1) / perPage;
+    readingPages = (values.list.size() + perPage - 1) / perPage;
     pages = 1 + spotPages + readingPages;
+    return pages;
+}
 
+void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumber, int totalPages)
+{
+    const QRect page = pageRect;
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
+    const int perPage = qMax(1, entryRows * entryColumns);
+    numbered = totalPages;
+    int number = firstNumber;
     drawFirstPage(painter, area);
-    drawFooter(painter, page, 1);
-    int number = 1;
+    drawFooter(painter, page, number);
     for (int p = 0; p < spotPages; ++p) {
         writer.newPage();
         drawEntries(painter, area, tr("Spots"), tr("Spot"), tr("Mean"), spots, p * perPage, perPage);
@@ -110,7 +135,9 @@ bool InspectionReport::write(QIODevice *device)
         drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
         drawFooter(painter, page, ++number);
     }
-    return painter.end();
+    // The values are drawn: a job of many areas need not hold them all at once.
+    spots = {};
+    values = {};
 }
 
 int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
@@ -164,6 +191,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                               {tr("Inspector"), orDash(target.job.inspector)},
                                               {tr("Gauge"), orDash(target.job.gauge)},
                                               {tr("Notes"), orDash(notes)},
+                                              {tr("Coat"), orDash(target.coat)},
                                               {tr("First reading"), orDash(first.toString(timeFormat))},
                                               {tr("Last reading"), orDash(last.toString(timeFormat))}};
     auto limit = [this](bool has, double value) { return has ? thickness(value) : QStringLiteral("—"); };
@@ -172,6 +200,11 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
         extra = tr("roughness correction %1").arg(thickness(target.roughness));
     else if (target.ruleSet == RuleSet::SspcPa2)
         extra = tr("%1 readings per spot").arg(target.spotSize);
+    const QString areaSize = target.areaSize > 0 ? QStringLiteral("%1 %2").arg(QString::number(target.areaSize, 'f', 1),
+                                                                                areaUnitFor(unit))
+                                                 : QStringLiteral("—");
+    const QString plan = SamplingPlan::of(target).progressText(statistics.count() + statistics.overRangeCount(),
+                                                               statistics.spotMeans().size());
     const QList<QPair<QString, QString>> right{{tr("Basis"), orDash(bases.join(QStringLiteral(", ")))},
                                                {tr("Unit"), unit},
                                                {tr("Rule set"), ruleSetName(target.ruleSet)},
@@ -179,7 +212,9 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                                {tr("Minimum"), limit(target.hasMinimum, target.minimum)},
                                                {tr("Maximum"), limit(target.hasMaximum, target.maximum)},
                                                {tr("Rule options"), extra},
-                                               {tr("Readings"), QString::number(readings.size())}};
+                                               {tr("Readings"), QString::number(readings.size())},
+                                               {tr("Area size"), areaSize},
+                                               {tr("Sampling plan"), orDash(plan)}};
 
     const QFont body = painter.font();
     const QFont bold = sized(body, body.pointSizeF(), true);
@@ -203,18 +238,22 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 
 int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
 {
-    const InspectionVerdict verdict = InspectionRules::judge(statistics);
+    const AreaVerdict judged = AreaVerdict::of(statistics);
+    const InspectionVerdict &verdict = judged.rules;
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
     int y = top + painter.fontMetrics().ascent();
     painter.drawText(0, y, tr("Verdict"));
     const int captionWidth = painter.fontMetrics().horizontalAdvance(tr("Verdict")) + mm(4);
     painter.setFont(sized(body, 20, true));
-    painter.setPen(verdict.outcome == InspectionVerdict::Pass   ? passColour
-                   : verdict.outcome == InspectionVerdict::Fail ? failColour
-                                                                : Qt::black);
-    painter.drawText(captionWidth, y, verdict.outcomeText());
+    painter.setPen(judged.outcome == AreaVerdict::None ? QColor(Qt::black) : QColor(AreaVerdict::colour(judged.outcome)));
+    painter.drawText(captionWidth, y, judged.outcomeText());
     painter.setPen(Qt::black);
+    if (!judged.missing.isEmpty()) {
+        const int missingX = captionWidth + painter.fontMetrics().horizontalAdvance(judged.outcomeText()) + mm(4);
+        painter.setFont(body);
+        painter.drawText(missingX, y, judged.missing);
+    }
     y += mm(3);
 
     const double shares[] = {0.46, 0.2, 0.2, 0.14};
@@ -514,5 +553,5 @@ void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int numb
     painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
                      tr("Report date: %1").arg(created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
     painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, itemName);
-    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(pages));
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(numbered));
 }

@@ -51,10 +51,13 @@ struct InspectionSettings
     RuleSet ruleSet = RuleSet::LimitsOnly;
     double roughness = 0; // subtracted from every reading before the ISO 19840 rules
     int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
+    double areaSize = 0;  // the inspection area in m² (ft² when `unit` is mils); 0 for none
+    QString coat;         // which coat is measured, free text
+    int requiredReadings = 0; // readings asked for, where the inspector enters the count
 
     // True when there is anything to judge the readings against.
     bool hasRequirements() const { return ndft > 0 || hasMinimum || hasMaximum; }
-    bool isEmpty() const { return !hasRequirements() && job.isEmpty(); }
+    bool isEmpty() const { return !hasRequirements() && job.isEmpty() && areaSize <= 0 && coat.isEmpty(); }
 
     InspectionSettings convertedTo(const QString &targetUnit) const;
     // The roughness correction in force: only the ISO 19840 rules apply it.
@@ -78,6 +81,9 @@ QString ruleSetName(RuleSet ruleSet);
 
 // The NDFT, minimum and maximum that are set, as labelled chart lines.
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
+
+// "m²" or "ft²", as an area size in the unit is written.
+QString areaUnitFor(const QString &unit);
 
 // "um" is micrometres; any other unit is mils.
 bool isMicrometres(const QString &unit);
