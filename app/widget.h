@@ -12,12 +12,15 @@
 #include <QModelIndex>
 #include <QSet>
 
+#include <functional>
+
 class DataModel;
 class DmmData;
 class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class QIODevice;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -118,6 +121,8 @@ private:
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
+    void savePdfReport(const QString &caption, const QString &saved, const QString &failed,
+                       const std::function<bool(QIODevice *)> &write);
     // Jobs of several inspection areas (jobs/jobhooks.cpp).
     void initJobs();
     void slotJobReport();

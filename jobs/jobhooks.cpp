@@ -7,13 +7,8 @@
 #include "inspection/inspectionreport.h"
 #include "items/tvitemmodel.h"
 #include "jobs/jobreport.h"
-#include "reports/exportfile.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace {
 // Every item of the tree, in the order shown.
@@ -54,31 +49,20 @@ void Widget::slotJobReport()
     const QString project = activeItem ? activeItem->inspection().job.project : QString();
     if (project.isEmpty())
         return;
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save the job report"), QString(),
-                                                        QStringLiteral("PDF file(*.pdf)"));
-    if (chosen.isEmpty())
-        return;
-    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
-
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    QList<JobArea> areas;
-    for (ItemData *item : itemsOf(itemModel)) {
-        if (item->inspection().job.project != project)
-            continue;
-        loadStoredReadings(item);
-        // Each area in the unit its requirements were entered in.
-        const InspectionSettings settings = item->inspection();
-        areas << JobArea{item->name(), item->dataList(),
-                         InspectionStatistics::of(item->dataList(), settings.unit, settings)};
-    }
-    JobReport report(areas);
-    report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
-    // A failed report, a full disk included, leaves no broken file behind.
-    const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
-    QGuiApplication::restoreOverrideCursor();
-    if (written)
-        QMessageBox::information(this, QString(), tr("The job report is saved to %1.")
-                                                      .arg(QDir::toNativeSeparators(fileName)));
-    else
-        QMessageBox::warning(this, QString(), tr("The job report could not be saved."));
+    savePdfReport(tr("Save the job report"), tr("The job report is saved to %1."),
+                  tr("The job report could not be saved."), [this, &project](QIODevice *device) {
+                      QList<JobArea> areas;
+                      for (ItemData *item : itemsOf(itemModel)) {
+                          if (item->inspection().job.project != project)
+                              continue;
+                          loadStoredReadings(item);
+                          // Each area in the unit its requirements were entered in.
+                          const InspectionSettings settings = item->inspection();
+                          areas << JobArea{item->name(), item->dataList(),
+                                           InspectionStatistics::of(item->dataList(), settings.unit, settings)};
+                      }
+                      JobReport report(areas);
+                      report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+                      return report.write(device);
+                  });
 }
