@@ -130,6 +130,7 @@ private:
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);
+    QModelIndex addStoredItems(QStandardItem *storeGroup);
     void storeItemCreated(ItemData *item);
     void storeItemRenamed(ItemData *item);
     void storeItemSettingsChanged(ItemData *item);
@@ -139,6 +140,7 @@ private:
     void loadStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    bool sessionSavedForClose();
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;

@@ -18,6 +18,21 @@ double profileIn(int index, const QString &unit)
 {
     return fromMicrometres(profileUm[index], unit);
 }
+
+// Why a rule set with requirements judges nothing.
+QString missingRequirement(RuleSet ruleSet)
+{
+    switch (ruleSet) {
+    case RuleSet::LimitsOnly:
+        return InspectionPage::tr("Limits only judges a minimum and a maximum: set one of them.");
+    case RuleSet::Iso19840:
+    case RuleSet::ImoPspc:
+        return InspectionPage::tr("This rule set needs an NDFT.");
+    case RuleSet::SspcPa2:
+        break;
+    }
+    return InspectionPage::tr("SSPC-PA 2 needs a minimum, an NDFT or a maximum.");
+}
 }
 
 InspectionPage::InspectionPage(QWidget *parent)
@@ -28,6 +43,8 @@ InspectionPage::InspectionPage(QWidget *parent)
     for (RuleSet set : {RuleSet::LimitsOnly, RuleSet::Iso19840, RuleSet::ImoPspc, RuleSet::SspcPa2})
         ui->cbRuleSet->addItem(ruleSetName(set), int(set));
     ui->cbRoughness->addItems({tr("None"), tr("Fine profile"), tr("Medium profile"), tr("Coarse profile"), tr("Other")});
+    // The verdict is never cut to make room for its notes.
+    ui->lblVerdict->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     ui->twRules->header()->setStretchLastSection(false);
     ui->twRules->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->twRules->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -181,7 +198,6 @@ void InspectionPage::edited()
 
 void InspectionPage::showResults(const InspectionStatistics &s)
 {
-    const int decimals = decimalsFor(s.settings().unit);
     const StatisticsTexts t(s);
     const QStringList values{t.count,   t.overRange, t.mean,      t.deviation, t.variation, t.minimum,
                              t.maximum, t.range,     t.belowNdft, t.below80,   t.below90,   t.aboveMaximum};
@@ -192,27 +208,28 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     const InspectionVerdict &verdict = judged.rules;
     ui->lblVerdict->setText(judged.outcomeText());
     ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AreaVerdict::colour(judged.outcome))));
-    QString note;
-    if (!s.settings().hasRequirements())
-        note = tr("Enter an NDFT or limits to judge the readings.");
-    else if (verdict.rules.isEmpty())
-        note = tr("The rule set needs an NDFT, a minimum or a maximum.");
-    else if (s.count() == 0)
-        note = tr("No readings in range yet.");
-    else
-        note = tr("%1, %2 readings").arg(ruleSetName(s.settings().ruleSet)).arg(s.count());
-    if (s.settings().correction() > 0)
-        note += tr("; readings less %1 roughness").arg(QString::number(s.settings().correction(), 'f', decimals));
+    QStringList notes;
     if (!judged.missing.isEmpty())
-        note = judged.missing + QStringLiteral("; ") + note;
-    ui->lblVerdictNote->setText(note);
+        notes << judged.missing;
+    if (!s.settings().hasRequirements())
+        notes << tr("Enter an NDFT or limits to judge the readings.");
+    else if (verdict.rules.isEmpty())
+        notes << missingRequirement(s.settings().ruleSet);
+    else if (s.total() == 0)
+        notes << tr("No readings yet.");
+    else
+        notes << tr("%1, %2").arg(ruleSetName(s.settings().ruleSet), InspectionRules::readingsText(s.total()));
+    notes << verdict.notes;
+    if (!t.basis.isEmpty())
+        notes << t.basis;
+    ui->lblVerdictNote->setText(notes.join(QLatin1Char('\n')));
     showPlan(s);
 
     ui->twRules->clear();
     for (const RuleResult &rule : verdict.rules) {
         auto *line = new QTreeWidgetItem(ui->twRules, {rule.rule, rule.measured, rule.required,
-                                                        InspectionRules::resultText(rule.passed)});
-        line->setForeground(3, QColor(rule.passed ? "#2e7d32" : "#c62828"));
+                                                        InspectionRules::resultText(rule)});
+        line->setForeground(3, QColor(!rule.judged ? "#757575" : rule.passed ? "#2e7d32" : "#c62828"));
     }
 }
 
@@ -221,7 +238,7 @@ void InspectionPage::showPlan(const InspectionStatistics &s)
 {
     const InspectionSettings &settings = s.settings();
     const SamplingPlan plan = SamplingPlan::of(settings);
-    QString text = plan.progressText(s.count() + s.overRangeCount(), s.spotMeans().size());
+    QString text = plan.progressText(s.total(), s.spots().size());
     if (plan.entered && plan.isActive())
         text += tr(" (the number entered for %1)").arg(ruleSetName(settings.ruleSet));
     else if (plan.entered)

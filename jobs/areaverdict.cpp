@@ -11,8 +11,8 @@ AreaVerdict AreaVerdict::of(const InspectionStatistics &statistics)
     AreaVerdict verdict;
     verdict.rules = InspectionRules::judge(statistics);
     const SamplingPlan plan = SamplingPlan::of(statistics.settings());
-    const int taken = statistics.count() + statistics.overRangeCount();
-    const int spots = statistics.spotMeans().size();
+    const int taken = statistics.total();
+    const int spots = statistics.spots().size();
     verdict.missing = plan.missingText(taken, spots);
     if (!verdict.missing.isEmpty())
         verdict.outcome = Incomplete;

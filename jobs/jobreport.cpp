@@ -46,7 +46,7 @@ QStringList JobReport::coverLine(const JobArea &area)
     const bool any = s.count() > 0;
     auto thickness = [&](double value) { return any ? QString::number(value, 'f', decimals) : QStringLiteral("—"); };
     const SamplingPlan plan = SamplingPlan::of(settings);
-    const int taken = s.count() + s.overRangeCount();
+    const int taken = s.total();
     const QString readings = plan.isActive() ? tr("%1 of %2").arg(taken).arg(plan.readings) : QString::number(taken);
     const QString size = settings.areaSize > 0
                              ? QStringLiteral("%1 %2").arg(QString::number(settings.areaSize, 'f', 1),

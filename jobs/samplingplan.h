@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspection/inspectionsettings.h"
+#include "inspection/inspectionstatistics.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ struct SamplingPlan
     int spotSize = 0;     // SSPC-PA 2: readings per spot
     bool entered = false; // the count is the one the inspector entered
 
-    static constexpr int spotsPerArea = 5;
+    static constexpr int spotsPerArea = InspectionStatistics::spotsPerArea;
 
     bool isActive() const { return readings > 0; }
 

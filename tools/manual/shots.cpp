@@ -35,6 +35,7 @@ const Scene scenes[] = {
     {"inspection.png", &Tour::inspectionTab},
     {"inspection-settings.png", &Tour::inspectionSettings},
     {"inspection-chart.png", &Tour::inspectionChart},
+    {"job-area.png", &Tour::jobArea},
 };
 
 void setUpEnvironment(const QString &home)

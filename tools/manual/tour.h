@@ -31,6 +31,7 @@ public:
     QImage inspectionTab();
     QImage inspectionSettings();
     QImage inspectionChart();
+    QImage jobArea();
 
 private:
     QAction *action(const char *name) const;
