@@ -20,6 +20,7 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class MessageLines;
 class QIODevice;
 class QStandardItem;
 class SerialDeviceInf;
@@ -115,7 +116,7 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
-    void showExportResult(bool written, const QString &chosen, const QString &fileName);
+    void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
     void initInspection();
     void reloadInspection();
@@ -162,6 +163,7 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    MessageLines *messageLines = nullptr;
     DownloadTally downloadTally;
     AutoReconnect reconnect;
     // Every item and reading is kept in the session store; restored items
