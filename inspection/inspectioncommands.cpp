@@ -8,6 +8,7 @@
 #include "charts/updatethrottle.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
+#include "inspection/itemphotos.h"
 #include "items/datamodel.h"
 #include "reports/exportfile.h"
 
@@ -45,6 +46,7 @@ void Widget::reloadInspection()
     inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(activeItem->unit())
                                            : InspectionSettings());
     recountInspection();
+    showPhotos();
 }
 
 void Widget::slotInspectionEdited(const InspectionSettings &edited)
@@ -93,6 +95,8 @@ void Widget::slotInspectionReport()
     const QList<DmmData *> readings = activeItem->dataList();
     InspectionReport report(activeItem->name(), readings, inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+    report.setReportSettings(ReportSettings::load());
+    report.setPhotos(photos->photos(activeItem));
     savePdfReport(tr("Save the inspection report"), tr("The inspection report is saved to %1."),
                   tr("The inspection report could not be saved."),
                   [&report](QIODevice *device) { return report.write(device); });

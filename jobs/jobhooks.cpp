@@ -5,6 +5,7 @@
 
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
+#include "inspection/itemphotos.h"
 #include "items/tvitemmodel.h"
 #include "jobs/jobreport.h"
 
@@ -59,10 +60,12 @@ void Widget::slotJobReport()
                           // Each area in the unit its requirements were entered in.
                           const InspectionSettings settings = item->inspection();
                           areas << JobArea{item->name(), item->dataList(),
-                                           InspectionStatistics::of(item->dataList(), settings.unit, settings)};
+                                           InspectionStatistics::of(item->dataList(), settings.unit, settings),
+                                           photos->photos(item)};
                       }
                       JobReport report(areas);
                       report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+                      report.setReportSettings(ReportSettings::load());
                       return report.write(device);
                   });
 }

@@ -88,6 +88,8 @@ bool JobReport::write(QIODevice *device)
     for (const JobArea &area : areas) {
         reports.push_back(std::make_unique<InspectionReport>(area.name, area.readings, area.statistics));
         reports.back()->setDate(created);
+        reports.back()->setReportSettings(reportSettings);
+        reports.back()->setPhotos(area.photos);
         areaPages += reports.back()->layOut(painter, page);
         painter.setFont(body);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "inspection/inspectionstatistics.h"
+#include "reports/reportsettings.h"
+#include "store/storechange.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +23,7 @@ struct JobArea
     QString name;
     QList<DmmData *> readings; // not owned; they must outlive the report
     InspectionStatistics statistics;
+    QList<StoredPhoto> photos;
 };
 
 // The job report as a PDF: a cover page with the project, structure,
@@ -35,6 +38,8 @@ public:
 
     void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
     void setDate(const QDateTime &date) { created = date; }
+    // The letterhead and sign-off of every area's report.
+    void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
 
     // The cover table's cells of an area, as printed.
     static QStringList coverLine(const JobArea &area);
@@ -51,6 +56,7 @@ private:
     QList<JobArea> areas;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QDateTime created;
+    ReportSettings reportSettings;
     int lineHeight = 0;
     int pages = 0;
 };

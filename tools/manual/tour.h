@@ -31,6 +31,8 @@ public:
     QImage inspectionTab();
     QImage inspectionSettings();
     QImage inspectionChart();
+    QImage reportSettings();
+    QImage reportPage();
     QImage jobArea();
 
 private:
