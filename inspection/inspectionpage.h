@@ -36,6 +36,7 @@ signals:
 private:
     void edited();
     void showRequirements();
+    void showRequirementsNote();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
     void showPlan(const InspectionStatistics &statistics);
