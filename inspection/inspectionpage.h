@@ -31,6 +31,7 @@ public:
 signals:
     void settingsEdited(const InspectionSettings &settings);
     void reportRequested();
+    void jobReportRequested();
 
 private:
     void edited();
@@ -38,6 +39,7 @@ private:
     void showRequirementsNote();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
+    void showPlan(const InspectionStatistics &statistics);
 
     Ui::InspectionPage *ui;
     InspectionSettings shown;

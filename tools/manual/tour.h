@@ -35,6 +35,7 @@ public:
     QImage reportSettings();
     QImage reportPage();
     QImage photoStrip();
+    QImage jobArea();
 
 private:
     QAction *action(const char *name) const;
