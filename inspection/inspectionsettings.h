@@ -78,6 +78,8 @@ QString ruleSetName(RuleSet ruleSet);
 
 // The NDFT, minimum and maximum that are set, as labelled chart lines.
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
+// The same with, for an NDFT, the line at 80 % of it, for the histogram.
+QList<ChartReference> histogramMarks(const InspectionSettings &settings);
 
 // "um" is micrometres; any other unit is mils.
 bool isMicrometres(const QString &unit);

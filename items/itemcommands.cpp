@@ -98,11 +98,21 @@ void Widget::endRecording()
     updateRecordingActions();
 }
 
+// A command that ends a recording says so, with the reason, in the status
+// bar and the log.
+void Widget::stopRecordingBecause(const QString &reason)
+{
+    const bool wasRecording = running;
+    endRecording();
+    if (wasRecording)
+        slotMessage(tr("Recording stopped: %1").arg(reason));
+}
+
 void Widget::newItem(QString name, ItemData::DataType type)
 {
     if (name.isEmpty())
         return;
-    endRecording();
+    stopRecordingBecause(tr("new item \"%1\" was created.").arg(name));
     auto *item = new ItemData(name, type);
     const QModelIndex index = appendItemNode(item)->index();
     storeItemCreated(item);
@@ -118,6 +128,7 @@ void Widget::itemSetToActive(QModelIndex index)
     ItemData *item = itemOf(index);
     if (item == activeItem)
         return;
+    stopRecordingBecause(tr("item \"%1\" was made active.").arg(item->name()));
     activeItem = item;
     activeItem->setUnit(QStringLiteral("um"));
     storeItemActivated(activeItem);
@@ -131,7 +142,7 @@ void Widget::itemSetToActive(QModelIndex index)
     }
     itemModel->setData(index, true, TvItemModel::ActiveRole);
 
-    endRecording();
+    updateRecordingActions();
     refreshItemView();
 }
 
@@ -174,10 +185,11 @@ void Widget::on_actionItemRename_triggered()
                              .trimmed();
     if (name.isEmpty())
         return;
+    const QString oldName = itemOf(index)->name();
     itemOf(index)->setName(name);
     itemModel->itemRenamed(index);
     storeItemRenamed(itemOf(index));
-    endRecording();
+    stopRecordingBecause(tr("item \"%1\" was renamed to \"%2\".").arg(oldName, name));
 }
 
 void Widget::on_actionItemDelete_triggered()
@@ -206,10 +218,7 @@ void Widget::on_actionItemDelete_triggered()
     dataModel->setItem(nullptr);
     // Recording into no item would drop every later reading unseen, and Start
     // is not offered with no item to record into.
-    const bool wasRecording = running;
-    endRecording();
-    if (wasRecording)
-        slotMessage(tr("Recording stopped: item \"%1\" was deleted.").arg(name));
+    stopRecordingBecause(tr("item \"%1\" was deleted.").arg(name));
     refreshReadouts();
     reloadInspection();
     if (wasActive)
