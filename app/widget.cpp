@@ -169,6 +169,10 @@ void Widget::initConnec()
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    if (!sessionSavedForClose()) {
+        event->ignore();
+        return;
+    }
     reconnect.disconnectedByUser();
     if (dmm)
         dmm->close();

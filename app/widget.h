@@ -123,6 +123,7 @@ private:
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);
+    QModelIndex addStoredItems(QStandardItem *storeGroup);
     void storeItemCreated(ItemData *item);
     void storeItemRenamed(ItemData *item);
     void storeItemSettingsChanged(ItemData *item);
@@ -132,6 +133,7 @@ private:
     void loadStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    bool sessionSavedForClose();
 
     Ui::Widget *ui;
     IDmm *dmm = nullptr;

@@ -84,7 +84,7 @@ void Widget::showReading(DmmData *reading, double value, const QString &text)
     const QString label = QStringLiteral("%1%2 %3").arg(text, reading->unit(), reading->basis());
     ui->chart->appendPoint(new ChartPoint(value, reading->time(), label), 0);
     if (!inspectionStale) {
-        inspection.add(reading, activeItem->unit());
+        inspection.add(reading);
         inspectionRefresh->request();
     }
 }

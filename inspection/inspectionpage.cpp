@@ -20,6 +20,21 @@ double profileIn(int index, const QString &unit)
 {
     return fromMicrometres(profileUm[index], unit);
 }
+
+// Why a rule set with requirements judges nothing.
+QString missingRequirement(RuleSet ruleSet)
+{
+    switch (ruleSet) {
+    case RuleSet::LimitsOnly:
+        return InspectionPage::tr("Limits only judges a minimum and a maximum: set one of them.");
+    case RuleSet::Iso19840:
+    case RuleSet::ImoPspc:
+        return InspectionPage::tr("This rule set needs an NDFT.");
+    case RuleSet::SspcPa2:
+        break;
+    }
+    return InspectionPage::tr("SSPC-PA 2 needs a minimum, an NDFT or a maximum.");
+}
 }
 
 InspectionPage::InspectionPage(QWidget *parent)
@@ -219,7 +234,6 @@ void InspectionPage::edited()
 
 void InspectionPage::showResults(const InspectionStatistics &s)
 {
-    const int decimals = decimalsFor(s.settings().unit);
     const StatisticsTexts t(s);
     const QStringList values{t.count,   t.overRange, t.mean,      t.deviation, t.variation, t.minimum,
                              t.maximum, t.range,     t.belowNdft, t.below80,   t.below90,   t.aboveMaximum};
@@ -232,23 +246,24 @@ void InspectionPage::showResults(const InspectionStatistics &s)
                          : verdict.outcome == InspectionVerdict::Fail ? "#c62828"
                                                                       : "#757575";
     ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
-    QString note;
+    QStringList notes;
     if (!s.settings().hasRequirements())
-        note = tr("Enter an NDFT or limits to judge the readings.");
+        notes << tr("Enter an NDFT or limits to judge the readings.");
     else if (verdict.rules.isEmpty())
-        note = tr("The rule set needs an NDFT, a minimum or a maximum.");
-    else if (s.count() == 0)
-        note = tr("No readings in range yet.");
+        notes << missingRequirement(s.settings().ruleSet);
+    else if (s.total() == 0)
+        notes << tr("No readings yet.");
     else
-        note = tr("%1, %2 readings").arg(ruleSetName(s.settings().ruleSet)).arg(s.count());
-    if (s.settings().correction() > 0)
-        note += tr("; readings less %1 roughness").arg(QString::number(s.settings().correction(), 'f', decimals));
-    ui->lblVerdictNote->setText(note);
+        notes << tr("%1, %2").arg(ruleSetName(s.settings().ruleSet), InspectionRules::readingsText(s.total()));
+    notes << verdict.notes;
+    if (!t.basis.isEmpty())
+        notes << t.basis;
+    ui->lblVerdictNote->setText(notes.join(QLatin1Char('\n')));
 
     ui->twRules->clear();
     for (const RuleResult &rule : verdict.rules) {
         auto *line = new QTreeWidgetItem(ui->twRules, {rule.rule, rule.measured, rule.required,
-                                                        InspectionRules::resultText(rule.passed)});
-        line->setForeground(3, QColor(rule.passed ? "#2e7d32" : "#c62828"));
+                                                        InspectionRules::resultText(rule)});
+        line->setForeground(3, QColor(!rule.judged ? "#757575" : rule.passed ? "#2e7d32" : "#c62828"));
     }
 }

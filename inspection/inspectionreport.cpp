@@ -1,6 +1,7 @@
 #include "inspectionreport.h"
 
 #include "inspectionverdict.h"
+#include "thickness.h"
 
 #include "charts/chartcurve.h"
 #include "charts/chartscale.h"
@@ -15,7 +16,6 @@
 
 namespace {
 const int resolution = 300; // dots per inch of the page layout
-const int entryColumns = 6; // number / value pairs across a page of readings
 const QColor passColour(0x2e, 0x7d, 0x32);
 const QColor failColour(0xc6, 0x28, 0x28);
 const QColor barColour(0x90, 0xa4, 0xae);
@@ -72,6 +72,26 @@ QString InspectionReport::thickness(double value) const
     return QString::number(value, 'f', decimals);
 }
 
+QString InspectionReport::withUnit(double value) const
+{
+    return QStringLiteral("%1 %2").arg(thickness(value), Thickness::unitText(unit));
+}
+
+// Draws the text left-aligned from the top of the box, wrapped at word ends
+// (or anywhere in a word longer than the box), and returns the height used:
+// at least one line.
+int InspectionReport::drawWrapped(QPainter &painter, const QRect &box, const QString &text)
+{
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere;
+    const int wordFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect tall(box.left(), box.top(), box.width(), 1000 * lineHeight);
+    const QRect byWords = painter.boundingRect(tall, wordFlags, text);
+    const int used = byWords.width() <= box.width() ? wordFlags : flags;
+    QRect needed;
+    painter.drawText(tall, used, text, &needed);
+    return qMax(lineHeight, needed.height());
+}
+
 bool InspectionReport::write(QIODevice *device)
 {
     created = QDateTime::currentDateTime();
@@ -92,8 +112,9 @@ bool InspectionReport::write(QIODevice *device)
     const Entries spots = spotEntries();
     const Entries values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
-    const int perPage = qMax(1, entryRows * entryColumns);
-    const int spotPages = (spots.list.size() + perPage - 1) / perPage;
+    const int spotsPerPage = qMax(1, entryRows * spots.columns);
+    const int perPage = qMax(1, entryRows * values.columns);
+    const int spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
     const int readingPages = (values.list.size() + perPage - 1) / perPage;
     pages = 1 + spotPages + readingPages;
 
@@ -102,7 +123,8 @@ bool InspectionReport::write(QIODevice *device)
     int number = 1;
     for (int p = 0; p < spotPages; ++p) {
         writer.newPage();
-        drawEntries(painter, area, tr("Spots"), tr("Spot"), tr("Mean"), spots, p * perPage, perPage);
+        drawEntries(painter, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
+                    spotsPerPage);
         drawFooter(painter, page, ++number);
     }
     for (int p = 0; p < readingPages; ++p) {
@@ -155,8 +177,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
             bases << reading->basis();
     }
     const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    QString notes = target.job.notes;
-    notes.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    const QString notes = target.job.notes.trimmed();
 
     const QList<QPair<QString, QString>> left{{tr("Project"), orDash(target.job.project)},
                                               {tr("Structure"), orDash(target.job.structure)},
@@ -166,14 +187,15 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                               {tr("Notes"), orDash(notes)},
                                               {tr("First reading"), orDash(first.toString(timeFormat))},
                                               {tr("Last reading"), orDash(last.toString(timeFormat))}};
-    auto limit = [this](bool has, double value) { return has ? thickness(value) : QStringLiteral("—"); };
+    auto limit = [this](bool has, double value) { return has ? withUnit(value) : QStringLiteral("—"); };
     QString extra = QStringLiteral("—");
     if (target.ruleSet == RuleSet::Iso19840)
-        extra = tr("roughness correction %1").arg(thickness(target.roughness));
+        extra = target.roughness > 0 ? tr("roughness correction %1").arg(withUnit(target.roughness))
+                                     : tr("no roughness correction");
     else if (target.ruleSet == RuleSet::SspcPa2)
         extra = tr("%1 readings per spot").arg(target.spotSize);
     const QList<QPair<QString, QString>> right{{tr("Basis"), orDash(bases.join(QStringLiteral(", ")))},
-                                               {tr("Unit"), unit},
+                                               {tr("Unit"), Thickness::unitText(unit)},
                                                {tr("Rule set"), ruleSetName(target.ruleSet)},
                                                {tr("NDFT"), limit(target.ndft > 0, target.ndft)},
                                                {tr("Minimum"), limit(target.hasMinimum, target.minimum)},
@@ -184,17 +206,22 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
     const QFont body = painter.font();
     const QFont bold = sized(body, body.pointSizeF(), true);
     const int half = area.width() / 2;
-    const int captionWidth = mm(30);
+    // Captions as wide as the widest; values wrapped at word ends, whole.
+    int captionWidth = 0;
+    painter.setFont(bold);
+    for (const auto &lines : {left, right}) {
+        for (const auto &line : lines)
+            captionWidth = qMax(captionWidth, painter.fontMetrics().horizontalAdvance(line.first) + mm(2));
+    }
+    painter.setFont(body);
     auto column = [&](const QList<QPair<QString, QString>> &lines, int x) {
         int y = top;
         for (const auto &line : lines) {
             painter.setFont(bold);
             painter.drawText(QRect(x, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.first);
             painter.setFont(body);
-            const int width = half - captionWidth - mm(3);
-            const QString value = painter.fontMetrics().elidedText(line.second, Qt::ElideRight, width);
-            painter.drawText(QRect(x + captionWidth, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
-            y += lineHeight;
+            const QRect box(x + captionWidth, y, half - captionWidth - mm(3), lineHeight);
+            y += drawWrapped(painter, box, line.second);
         }
         return y;
     };
@@ -221,17 +248,17 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
     const QStringList headings{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     auto row = [&](const QStringList &cells, bool heading, const QColor &resultColour) {
         int x = 0;
+        int height = lineHeight;
         painter.setFont(sized(body, body.pointSizeF(), heading));
         for (int c = 0; c < cells.size(); ++c) {
             const int width = int(area.width() * shares[c]);
             if (c == 3)
                 painter.setPen(resultColour);
-            painter.drawText(QRect(x, y, width - mm(2), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, width - mm(2)));
+            height = qMax(height, drawWrapped(painter, QRect(x, y, width - mm(2), lineHeight), cells.at(c)));
             painter.setPen(Qt::black);
             x += width;
         }
-        y += lineHeight;
+        y += height;
     };
     row(headings, true, Qt::black);
     painter.drawLine(0, y, area.width(), y);
@@ -242,15 +269,11 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
         y += lineHeight;
     }
     for (const RuleResult &rule : verdict.rules)
-        row({rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule.passed)}, false,
-            rule.passed ? passColour : failColour);
+        row({rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule)}, false,
+            !rule.judged ? Qt::black : rule.passed ? passColour : failColour);
     painter.setFont(body);
-    if (statistics.settings().correction() > 0) {
-        painter.drawText(QRect(0, y, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         tr("The rules judge every reading less the roughness correction of %1 %2.")
-                             .arg(thickness(statistics.settings().correction()), unit));
-        y += lineHeight;
-    }
+    for (const QString &note : verdict.notes)
+        y += drawWrapped(painter, QRect(0, y, area.width(), lineHeight), note);
     return y;
 }
 
@@ -259,7 +282,7 @@ int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &ar
     const StatisticsTexts t(statistics);
     // Three columns: counts, figures, shares of the requirements.
     const QList<QPair<QString, QString>> cells{
-        {tr("Readings in range"), t.count},       {tr("Mean"), t.mean},
+        {tr("Readings"), t.count},       {tr("Mean"), t.mean},
         {tr("Below NDFT"), t.belowNdft},          {tr("Over range"), t.overRange},
         {tr("Standard deviation"), t.deviation},  {tr("Below 80 % of NDFT"), t.below80},
         {tr("Minimum"), t.minimum},               {tr("Coefficient of variation"), t.variation},
@@ -355,7 +378,7 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
     painter.drawText(QRect(box.left(), plot.bottom() - lineHeight, mm(11), lineHeight), Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("0"));
     painter.drawText(QRect(plot.left(), box.bottom() - lineHeight, plot.width(), lineHeight), Qt::AlignCenter,
-                     tr("Thickness (%1)").arg(unit));
+                     tr("Thickness (%1)").arg(Thickness::unitText(unit)));
     for (const ChartReference &mark : marks) {
         const int x = plot.left() + int((mark.value - low) / (high - low) * plot.width());
         painter.setPen(QPen(mark.color, mm(0.3), Qt::DashLine));
@@ -421,7 +444,7 @@ InspectionReport::Entries InspectionReport::readingEntries() const
     entries.list.reserve(readings.size());
     for (int i = 0; i < readings.size(); ++i) {
         const DmmData *reading = readings.at(i);
-        const bool marked = ItemData::isOutside(reading, unit, limits);
+        const bool marked = limits.isOutside(reading);
         const QString text = ItemData::textIn(reading, unit).trimmed();
         entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
     }
@@ -431,13 +454,17 @@ InspectionReport::Entries InspectionReport::readingEntries() const
 InspectionReport::Entries InspectionReport::spotEntries() const
 {
     Entries entries;
+    entries.columns = 3; // room for the readings' numbers beside the spot's
     if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
-    const QVector<double> &means = statistics.spotMeans();
-    for (int i = 0; i < means.size(); ++i) {
-        const bool marked = !statistics.spotPasses(means.at(i));
-        const QString text = thickness(means.at(i));
-        entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
+    const QVector<InspectionStatistics::Spot> &spots = statistics.spots();
+    const int size = statistics.settings().spotSize;
+    for (int i = 0; i < spots.size(); ++i) {
+        const InspectionStatistics::Spot &spot = spots.at(i);
+        const bool marked = !spot.passed;
+        const QString text = spot.overRange ? QStringLiteral("OL") : thickness(statistics.spotMean(spot));
+        const QString number = tr("%1 (%2–%3)").arg(i + 1).arg(i * size + 1).arg((i + 1) * size);
+        entries.append({number, marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;
 }
@@ -453,11 +480,11 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
     painter.setFont(body);
     if (entries.anyMarked)
         painter.drawText(QRect(0, 0, area.width(), lineHeight * 3 / 2), Qt::AlignRight | Qt::AlignVCenter,
-                         tr("* outside the limits (%1)").arg(unit));
+                         tr("* outside the limits (%1)").arg(Thickness::unitText(unit)));
 
     const int top = 2 * lineHeight;
     const int rows = entryRows;
-    const int pairWidth = area.width() / entryColumns;
+    const int pairWidth = area.width() / entries.columns;
     const int numberWidth = pairWidth * 2 / 5;
     const QFont bold = sized(body, body.pointSizeF(), true);
     const QVector<Entry> &list = entries.list;

@@ -52,6 +52,7 @@ private:
     {
         QVector<Entry> list;
         bool anyMarked = false;
+        int columns = 6; // number / value pairs across a page
         void append(const Entry &entry)
         {
             list.append(entry);
@@ -73,6 +74,8 @@ private:
     Entries readingEntries() const;
     Entries spotEntries() const;
     QString thickness(double value) const;
+    QString withUnit(double value) const;
+    int drawWrapped(QPainter &painter, const QRect &box, const QString &text);
 
     QString itemName;
     const QList<DmmData *> &readings;

@@ -1,5 +1,9 @@
 #include "inspectionsettings.h"
 
+#include "thickness.h"
+
+#include "device/dmmdata.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,21 +49,34 @@ InspectionSettings InspectionSettings::convertedTo(const QString &targetUnit) co
     return converted;
 }
 
+bool ReadingLimits::isOutside(const DmmData *reading) const
+{
+    if (reading->overRange() != 0)
+        return reading->overRange() > 0 && hasHigh;
+    return isOutside(Thickness::ofReading(reading));
+}
+
 ReadingLimits InspectionSettings::readingLimits() const
 {
     ReadingLimits limits;
+    if (ruleSet == RuleSet::SspcPa2)
+        return limits;
+    const qint64 shift = Thickness::fromValue(correction(), unit);
     limits.hasLow = hasMinimum;
-    limits.low = minimum;
+    limits.low = Thickness::fromValue(minimum, unit);
     limits.hasHigh = hasMaximum;
-    limits.high = maximum + correction();
-    // ISO 19840 accepts readings down to 80 % of NDFT (plus the roughness
-    // correction), IMO PSPC down to 90 %.
+    limits.high = Thickness::fromValue(maximum, unit) + shift;
+    // ISO 19840 accepts readings down to 80 % of NDFT, IMO PSPC down to
+    // 90 %: a whole number of steps is at least 4/5 of the NDFT when it is at
+    // least that fraction rounded up.
     const bool iso = ruleSet == RuleSet::Iso19840;
-    if (ndft > 0 && (iso || ruleSet == RuleSet::ImoPspc)) {
-        const double low = percentOfNdft(iso ? 80 : 90) + correction();
-        limits.low = hasMinimum ? qMax(minimum, low) : low;
+    const qint64 nominal = Thickness::fromValue(ndft, unit);
+    if (nominal > 0 && (iso || ruleSet == RuleSet::ImoPspc)) {
+        const qint64 low = qint64(Thickness::divide(qint64(iso ? 4 : 9) * nominal, iso ? 5 : 10, Thickness::Rounding::Up));
+        limits.low = hasMinimum ? qMax(limits.low, low) : low;
         limits.hasLow = true;
     }
+    limits.low += shift;
     return limits;
 }
 
@@ -107,7 +124,7 @@ InspectionSettings InspectionSettings::fromJson(const QString &text)
     if (ruleSet >= int(RuleSet::LimitsOnly) && ruleSet <= int(RuleSet::SspcPa2))
         settings.ruleSet = RuleSet(ruleSet);
     settings.roughness = qMax(0.0, readNumber(object, "roughness", 0));
-    settings.spotSize = qMax(1, object.value(QLatin1String("spotSize")).toInt(settings.spotSize));
+    settings.spotSize = qMax(minimumSpotSize, object.value(QLatin1String("spotSize")).toInt(settings.spotSize));
     return settings;
 }
 
@@ -136,17 +153,22 @@ QString ruleSetName(RuleSet ruleSet)
 QList<ChartReference> referenceLines(const InspectionSettings &settings)
 {
     const int decimals = decimalsFor(settings.unit);
-    auto label = [decimals](const char *name, double value) {
-        return QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", name),
-                                           QString::number(value, 'f', decimals));
+    const double shift = settings.correction();
+    auto label = [&](const char *name, double value) {
+        QString text = QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", name),
+                                                   QString::number(value, 'f', decimals));
+        if (shift > 0)
+            text += QCoreApplication::translate("InspectionSettings", " + roughness %1")
+                        .arg(QString::number(shift, 'f', decimals));
+        return text;
     };
     QList<ChartReference> lines;
     if (settings.ndft > 0)
-        lines << ChartReference{settings.ndft, label("NDFT", settings.ndft), QColor(0x00, 0x89, 0x7b)};
+        lines << ChartReference{settings.ndft + shift, label("NDFT", settings.ndft), QColor(0x00, 0x89, 0x7b)};
     if (settings.hasMinimum)
-        lines << ChartReference{settings.minimum, label("Min", settings.minimum), QColor(0x8e, 0x24, 0xaa)};
+        lines << ChartReference{settings.minimum + shift, label("Min", settings.minimum), QColor(0x8e, 0x24, 0xaa)};
     if (settings.hasMaximum)
-        lines << ChartReference{settings.maximum, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
+        lines << ChartReference{settings.maximum + shift, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
     return lines;
 }
 
@@ -154,10 +176,12 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings)
 {
     QList<ChartReference> marks = referenceLines(settings);
     if (settings.ndft > 0) {
+        // Where the readings are judged: with the roughness correction added,
+        // as the other lines.
         const double value = settings.percentOfNdft(80);
         const QString label = QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", "80 % NDFT"),
                                                           QString::number(value, 'f', decimalsFor(settings.unit)));
-        marks.insert(1, ChartReference{value, label, QColor(0x00, 0x89, 0x7b).lighter(140)});
+        marks.insert(1, ChartReference{value + settings.correction(), label, QColor(0x00, 0x89, 0x7b).lighter(140)});
     }
     return marks;
 }

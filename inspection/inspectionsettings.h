@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+class DmmData;
+
 // Free-text details of the job an item belongs to.
 struct JobDetails
 {
@@ -22,17 +24,21 @@ struct JobDetails
 
 enum class RuleSet { LimitsOnly = 0, Iso19840 = 1, ImoPspc = 2, SspcPa2 = 3 };
 
-// The lowest and highest acceptable single reading; a reading outside them
-// is marked in the table, the report and the charts.
+// The lowest and highest acceptable single reading, in steps of 2 nm (see
+// Thickness) on the basis of the raw readings; a reading outside them is
+// marked in the table, the report and the charts. An over-range reading
+// ("OL") lies above any highest value; one below the range ("-OL") is
+// judged by nothing.
 struct ReadingLimits
 {
     bool hasLow = false;
-    double low = 0;
+    qint64 low = 0;
     bool hasHigh = false;
-    double high = 0;
+    qint64 high = 0;
 
     bool isActive() const { return hasLow || hasHigh; }
-    bool isOutside(double value) const { return (hasLow && value < low) || (hasHigh && value > high); }
+    bool isOutside(qint64 steps) const { return (hasLow && steps < low) || (hasHigh && steps > high); }
+    bool isOutside(const DmmData *reading) const;
 };
 
 // What an item is inspected against, with the job details, kept with the
@@ -51,6 +57,8 @@ struct InspectionSettings
     RuleSet ruleSet = RuleSet::LimitsOnly;
     double roughness = 0; // subtracted from every reading before the ISO 19840 rules
     int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
+    // SSPC-PA 2 takes a spot's mean of at least three readings.
+    static constexpr int minimumSpotSize = 3;
 
     // True when there is anything to judge the readings against.
     bool hasRequirements() const { return ndft > 0 || hasMinimum || hasMaximum; }
@@ -59,11 +67,10 @@ struct InspectionSettings
     InspectionSettings convertedTo(const QString &targetUnit) const;
     // The roughness correction in force: only the ISO 19840 rules apply it.
     double correction() const { return ruleSet == RuleSet::Iso19840 ? roughness : 0; }
-    // The reading limits as raw readings (before any correction).
+    // The limits of a single reading as the rule set judges it, on the raw
+    // readings: a reading is judged less the roughness correction, so every
+    // limit lies that much higher. SSPC-PA 2 judges spot means only.
     ReadingLimits readingLimits() const;
-    // NDFT times percent / 100, computed so that a whole NDFT gives the exact
-    // decimal result (80 % of 120 is 96, not 96.00000000000001).
-    double percentOfNdft(int percent) const { return ndft * percent / 100; }
 
     // One JSON object as text, for storing with the item.
     QString toJson() const;
@@ -76,7 +83,8 @@ struct InspectionSettings
 
 QString ruleSetName(RuleSet ruleSet);
 
-// The NDFT, minimum and maximum that are set, as labelled chart lines.
+// The NDFT, minimum and maximum that are set, as labelled chart lines where
+// a raw reading meets them: raised by the roughness correction in force.
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
 // The same with, for an NDFT, the line at 80 % of it, for the histogram.
 QList<ChartReference> histogramMarks(const InspectionSettings &settings);

@@ -1,16 +1,24 @@
 #include "inspectionstatistics.h"
 
 #include "device/dmmdata.h"
-#include "items/itemdata.h"
 
 #include <cmath>
 
+using Thickness::Wide;
+
+RequiredSteps::RequiredSteps(const InspectionSettings &settings)
+    : ndft(settings.ndft > 0 ? Thickness::fromValue(settings.ndft, settings.unit) : 0)
+    , hasMinimum(settings.hasMinimum)
+    , minimum(Thickness::fromValue(settings.minimum, settings.unit))
+    , hasMaximum(settings.hasMaximum)
+    , maximum(Thickness::fromValue(settings.maximum, settings.unit))
+    , correction(Thickness::fromValue(settings.correction(), settings.unit))
+{
+}
+
 InspectionStatistics::InspectionStatistics(const InspectionSettings &settingsInUnit)
     : target(settingsInUnit)
-    , ndft(settingsInUnit.ndft)
-    , ndft80(settingsInUnit.percentOfNdft(80))
-    , ndft90(settingsInUnit.percentOfNdft(90))
-    , correction(settingsInUnit.correction())
+    , steps(settingsInUnit)
 {
 }
 
@@ -19,50 +27,82 @@ InspectionStatistics InspectionStatistics::of(const QList<DmmData *> &readings, 
 {
     InspectionStatistics statistics(settings.convertedTo(unit));
     for (const DmmData *reading : readings)
-        statistics.add(reading, unit);
+        statistics.add(reading);
     return statistics;
 }
 
-void InspectionStatistics::add(const DmmData *reading, const QString &unit)
+void InspectionStatistics::add(const DmmData *reading)
 {
     if (reading->overRange() != 0)
-        addOverRange();
+        addOverRange(reading->overRange());
     else
-        add(ItemData::valueIn(reading, unit));
+        addSteps(Thickness::ofReading(reading));
 }
 
-void InspectionStatistics::add(double value)
+void InspectionStatistics::addOverRange(int direction)
+{
+    ++(direction > 0 ? overHigh : overLow);
+    if (target.ruleSet != RuleSet::SspcPa2)
+        return;
+    spotOverRange = true;
+    closeSpot();
+}
+
+void InspectionStatistics::addSteps(qint64 raw)
 {
     ++n;
+    sum += raw;
+    const double value = Thickness::toValue(raw, target.unit);
     const double delta = value - average;
     average += delta / n;
     squares += delta * (value - average);
-    if (n == 1 || value < lowest)
-        lowest = value;
-    if (n == 1 || value > highest)
-        highest = value;
+    if (n == 1 || raw < lowest)
+        lowest = raw;
+    if (n == 1 || raw > highest)
+        highest = raw;
 
-    const double corrected = value - correction;
-    if (ndft > 0) {
-        underNdft += corrected < ndft;
-        under80 += corrected < ndft80;
-        under90 += corrected < ndft90;
+    const qint64 judged = raw - steps.correction;
+    if (steps.ndft > 0) {
+        underNdft += judged < steps.ndft;
+        under80 += 5 * judged < 4 * steps.ndft;
+        under90 += 10 * judged < 9 * steps.ndft;
     }
-    underMinimum += target.hasMinimum && value < target.minimum;
-    overMaximum += target.hasMaximum && corrected > target.maximum;
+    underMinimum += steps.hasMinimum && judged < steps.minimum;
+    overMaximum += steps.hasMaximum && judged > steps.maximum;
 
     // Spots are judged by the SSPC-PA 2 rules alone.
     if (target.ruleSet != RuleSet::SspcPa2)
         return;
-    spotSum += value;
-    if (++spotCount == target.spotSize) {
-        const double spotMean = spotSum / spotCount;
-        spots.append(spotMean);
-        spotMeanSum += spotMean;
-        spotsFailing += !spotPasses(spotMean);
-        spotSum = 0;
-        spotCount = 0;
-    }
+    spotSum += judged;
+    closeSpot();
+}
+
+// Counts one more reading into the open spot and judges the spot once it
+// has all its readings: one over range leaves it outside, with no mean.
+void InspectionStatistics::closeSpot()
+{
+    if (++spotCount < target.spotSize)
+        return;
+    Spot spot{spotSum, spotOverRange, !spotOverRange && spotPasses(spotSum)};
+    spotList.append(spot);
+    spotsFailing += !spot.passed;
+    if (spot.overRange)
+        ++spotsOverRange;
+    else
+        spotSums += spot.sum;
+    spotSum = 0;
+    spotCount = 0;
+    spotOverRange = false;
+}
+
+double InspectionStatistics::mean() const
+{
+    return n > 0 ? double(judgedSum()) / n / Thickness::perUnit(target.unit) : 0;
+}
+
+double InspectionStatistics::rawMean() const
+{
+    return n > 0 ? double(sum) / n / Thickness::perUnit(target.unit) : 0;
 }
 
 double InspectionStatistics::standardDeviation() const
@@ -72,28 +112,35 @@ double InspectionStatistics::standardDeviation() const
 
 double InspectionStatistics::variation() const
 {
-    return average != 0 ? 100 * standardDeviation() / average : 0;
+    const double m = mean();
+    return m != 0 ? 100 * standardDeviation() / m : 0;
 }
 
-ReadingLimits InspectionStatistics::areaLimits() const
+double InspectionStatistics::spotMean(const Spot &spot) const
 {
-    ReadingLimits limits;
-    limits.hasLow = target.hasMinimum || ndft > 0;
-    limits.low = target.hasMinimum ? target.minimum : ndft;
-    limits.hasHigh = target.hasMaximum;
-    limits.high = target.maximum;
-    return limits;
+    return double(spot.sum) / target.spotSize / Thickness::perUnit(target.unit);
 }
 
-ReadingLimits InspectionStatistics::spotLimits() const
+double InspectionStatistics::areaMean() const
 {
-    ReadingLimits limits = areaLimits();
-    limits.low = limits.low * 80 / 100;
-    limits.high = limits.high * 120 / 100;
-    return limits;
+    const int spots = measuredSpots();
+    return spots > 0 ? double(spotSums) / (Wide(spots) * target.spotSize) / Thickness::perUnit(target.unit) : 0;
 }
 
-bool InspectionStatistics::spotPasses(double spotMean) const
+bool InspectionStatistics::spotPasses(Wide spotSum) const
 {
-    return !spotLimits().isOutside(spotMean);
+    const Wide k = target.spotSize;
+    if (steps.hasAreaLow() && 100 * spotSum < 80 * k * steps.areaLow())
+        return false;
+    return !(steps.hasMaximum && 100 * spotSum > 120 * k * steps.maximum);
+}
+
+bool InspectionStatistics::areaPasses() const
+{
+    const Wide readings = Wide(measuredSpots()) * target.spotSize;
+    if (readings == 0)
+        return false;
+    if (steps.hasAreaLow() && spotSums < readings * steps.areaLow())
+        return false;
+    return !(steps.hasMaximum && spotSums > readings * steps.maximum);
 }

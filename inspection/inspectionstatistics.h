@@ -1,88 +1,150 @@
 #pragma once
 
 #include "inspectionsettings.h"
+#include "thickness.h"
 
 #include <QVector>
 
 class DmmData;
 
+// The requirements of an item in steps of 2 nm (see Thickness), as the
+// rules compare them; 0 / false where one is not set.
+struct RequiredSteps
+{
+    qint64 ndft = 0;
+    bool hasMinimum = false;
+    qint64 minimum = 0;
+    bool hasMaximum = false;
+    qint64 maximum = 0;
+    qint64 correction = 0; // subtracted from every reading before it is judged
+
+    explicit RequiredSteps(const InspectionSettings &settings = InspectionSettings());
+    // The least and the most a spot mean or the area mean of the SSPC-PA 2
+    // rules may be: the minimum, or the NDFT without one, and the maximum.
+    bool hasAreaLow() const { return hasMinimum || ndft > 0; }
+    qint64 areaLow() const { return hasMinimum ? minimum : ndft; }
+};
+
 // Running statistics of one item's readings against its requirements,
-// updated in constant time per reading. Over-range readings are only
-// counted. The figures are in the unit the settings were converted to; the
-// threshold counts judge each reading less the roughness correction in force.
+// updated in constant time per reading. Every reading is kept in whole steps
+// of 2 nm as the gauge measured it, and judged less the roughness
+// correction in force; sums are exact integers, so a mean is compared with
+// a limit as "sum >= n x limit", the same readings in any order give the
+// same figures, and a reading can later be taken out again by subtracting.
 //
-// The mean and spread use Welford's update, so a recount that adds the same
-// readings in the same order gives bit-identical figures, and readings that
-// are all equal give a standard deviation of exactly 0.
+// The figures shown (mean, minimum, maximum) are of the judged readings, in
+// the unit the settings were converted to; rawMean() is before the
+// correction. Over-range readings count in total(): "OL" lies above any
+// maximum, "-OL" and an "OL" without a maximum cannot be judged.
 class InspectionStatistics
 {
 public:
+    // A spot of consecutive readings under the SSPC-PA 2 rules: the sum of
+    // its readings in steps, or the over-range reading that leaves it with
+    // no mean.
+    struct Spot
+    {
+        Thickness::Wide sum = 0;
+        bool overRange = false;
+        bool passed = false;
+    };
+
     InspectionStatistics() = default;
     explicit InspectionStatistics(const InspectionSettings &settingsInUnit);
 
-    // Every reading of an item in the item's unit.
+    // Every reading of an item, shown in the item's unit.
     static InspectionStatistics of(const QList<DmmData *> &readings, const QString &unit,
                                    const InspectionSettings &settings);
 
-    void add(double value);
-    void addOverRange() { ++overRanged; }
-    void add(const DmmData *reading, const QString &unit);
+    void add(const DmmData *reading);
+    // One in-range reading in steps, as it was measured.
+    void addSteps(qint64 steps);
+    // An in-range reading in the settings' unit, at the gauge's resolution.
+    void add(double value) { addSteps(Thickness::fromReadingValue(value, target.unit)); }
+    // 1 for "OL", -1 for "-OL".
+    void addOverRange(int direction = 1);
 
     const InspectionSettings &settings() const { return target; }
+    const RequiredSteps &required() const { return steps; }
     // Job details judge nothing: they change without a recount.
     void setJob(const JobDetails &job) { target.job = job; }
+
+    // Every reading taken, over range included: the whole of every share.
+    int total() const { return n + overHigh + overLow; }
+    // The in-range readings: the mean and spread are of these.
     int count() const { return n; }
-    int overRangeCount() const { return overRanged; }
-    double mean() const { return average; }
+    int overRangeCount() const { return overHigh + overLow; }
+    // Over-range readings that no rule can judge: "-OL", and "OL" without a
+    // maximum.
+    int unjudgedCount() const { return overLow + (steps.hasMaximum ? 0 : overHigh); }
+
+    // Sum of the judged in-range readings (less the correction), in steps.
+    Thickness::Wide judgedSum() const { return sum - Thickness::Wide(n) * steps.correction; }
+    qint64 lowestSteps() const { return lowest - steps.correction; }
+    qint64 highestSteps() const { return highest - steps.correction; }
+
+    // The figures in the settings' unit, of the judged readings.
+    double mean() const;
+    double rawMean() const;
     // Sample standard deviation (n - 1); 0 below two readings.
     double standardDeviation() const;
     // Coefficient of variation in per cent; 0 when the mean is 0.
     double variation() const;
-    double minimum() const { return lowest; }
-    double maximum() const { return highest; }
-    double range() const { return highest - lowest; }
+    double minimum() const { return Thickness::toValue(lowestSteps(), target.unit); }
+    double maximum() const { return Thickness::toValue(highestSteps(), target.unit); }
+    double range() const { return Thickness::toValue(highest - lowest, target.unit); }
 
     int belowNdft() const { return underNdft; }
     int below80() const { return under80; }
     int below90() const { return under90; }
     int belowMinimum() const { return underMinimum; }
-    int aboveMaximum() const { return overMaximum; }
-    // count as a percentage of the in-range readings.
-    double percent(int part) const { return n > 0 ? 100.0 * part / n : 0; }
+    // In-range readings above the maximum and "OL" while one is set.
+    int aboveMaximum() const { return overMaximum + (steps.hasMaximum ? overHigh : 0); }
+    // A count as a percentage of all readings taken.
+    double percent(int part) const { return total() > 0 ? 100.0 * part / total() : 0; }
 
     // Spots of consecutive readings, kept under the SSPC-PA 2 rules only:
-    // the means of the complete ones, the readings of the incomplete last
-    // one, and the acceptance range of a spot mean and of the area mean.
-    const QVector<double> &spotMeans() const { return spots; }
+    // the complete ones, the readings of the incomplete last one, and the
+    // area mean of the complete spots without an over-range reading.
+    const QVector<Spot> &spots() const { return spotList; }
+    double spotMean(const Spot &spot) const;
     int failingSpots() const { return spotsFailing; }
+    int overRangeSpots() const { return spotsOverRange; }
     int pendingSpotReadings() const { return spotCount; }
-    double areaMean() const { return spots.isEmpty() ? 0 : spotMeanSum / spots.size(); }
-    bool spotPasses(double spotMean) const;
-    ReadingLimits spotLimits() const;
-    ReadingLimits areaLimits() const;
+    // Spots with a mean, and the sum of their readings in steps.
+    int measuredSpots() const { return spotList.size() - spotsOverRange; }
+    Thickness::Wide areaSum() const { return spotSums; }
+    double areaMean() const;
+    // 100 x a spot's sum against 80 % of the area's low limit and 120 % of
+    // its high one, for the spot size in force.
+    bool spotPasses(Thickness::Wide spotSum) const;
+    bool areaPasses() const;
 
 private:
+    void closeSpot();
+
     InspectionSettings target;
-    double ndft = 0;
-    double ndft80 = 0;
-    double ndft90 = 0;
-    double correction = 0;
+    RequiredSteps steps;
 
     int n = 0;
-    int overRanged = 0;
-    double average = 0;
-    double squares = 0; // sum of squared deviations from the mean
-    double lowest = 0;
-    double highest = 0;
+    int overHigh = 0;
+    int overLow = 0;
+    Thickness::Wide sum = 0; // raw steps
+    double average = 0;      // Welford's running mean and squared deviations
+    double squares = 0;
+    qint64 lowest = 0;
+    qint64 highest = 0;
     int underNdft = 0;
     int under80 = 0;
     int under90 = 0;
     int underMinimum = 0;
     int overMaximum = 0;
 
-    double spotSum = 0;
+    Thickness::Wide spotSum = 0;
     int spotCount = 0;
-    QVector<double> spots;
-    double spotMeanSum = 0;
+    bool spotOverRange = false;
+    QVector<Spot> spotList;
+    Thickness::Wide spotSums = 0;
     int spotsFailing = 0;
+    int spotsOverRange = 0;
 };

@@ -18,7 +18,7 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
     const int decimals = decimalsFor(target.unit);
     auto figure = [decimals](double value) { return QVariant(QString::number(value, 'f', decimals).toDouble()); };
     auto optional = [&figure](bool has, double value) { return has ? figure(value) : QVariant(QString()); };
-    auto share = [&s](int part) { return QVariant(QString::number(s.percent(part), 'f', 1).toDouble()); };
+    auto share = [&s](int part) { return QVariant(s.percent(part)); };
     const bool any = s.count() > 0;
 
     QVector<QVariantList> rows{
@@ -40,9 +40,11 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
     if (target.ruleSet == RuleSet::SspcPa2)
         rows << QVariantList{tr("Readings per spot"), target.spotSize};
     rows << QVariantList{} << QVariantList{tr("Statistic"), tr("Value"), tr("Per cent")}
-         << QVariantList{tr("Readings"), s.count()} << QVariantList{tr("Over range"), s.overRangeCount()}
-         << QVariantList{tr("Mean"), optional(any, s.mean())}
-         << QVariantList{tr("Standard deviation"), s.count() > 1 ? QVariant(s.standardDeviation()) : QVariant(QString())}
+         << QVariantList{tr("Readings"), s.total()} << QVariantList{tr("Over range"), s.overRangeCount()}
+         << QVariantList{tr("Mean"), optional(any, s.mean())};
+    if (target.correction() > 0)
+        rows << QVariantList{tr("Mean before the roughness correction"), optional(any, s.rawMean())};
+    rows << QVariantList{tr("Standard deviation"), s.count() > 1 ? QVariant(s.standardDeviation()) : QVariant(QString())}
          << QVariantList{tr("Coefficient of variation (%)"), s.count() > 1 ? QVariant(s.variation()) : QVariant(QString())}
          << QVariantList{tr("Minimum"), optional(any, s.minimum())}
          << QVariantList{tr("Maximum"), optional(any, s.maximum())}
@@ -58,12 +60,19 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
     rows << QVariantList{} << QVariantList{tr("Verdict"), verdict.outcomeText()}
          << QVariantList{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     for (const RuleResult &rule : verdict.rules)
-        rows << QVariantList{rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule.passed)};
-    if (target.ruleSet == RuleSet::SspcPa2 && !s.spotMeans().isEmpty()) {
-        rows << QVariantList{} << QVariantList{tr("Spot"), tr("Mean"), tr("Result")};
-        for (int i = 0; i < s.spotMeans().size(); ++i) {
-            const double mean = s.spotMeans().at(i);
-            rows << QVariantList{i + 1, figure(mean), InspectionRules::resultText(s.spotPasses(mean))};
+        rows << QVariantList{rule.rule, rule.measured, rule.required, InspectionRules::resultText(rule)};
+    for (const QString &note : verdict.notes)
+        rows << QVariantList{note};
+    if (!StatisticsTexts(s).basis.isEmpty())
+        rows << QVariantList{StatisticsTexts(s).basis};
+    if (target.ruleSet == RuleSet::SspcPa2 && !s.spots().isEmpty()) {
+        rows << QVariantList{} << QVariantList{tr("Spot"), tr("Readings"), tr("Mean"), tr("Result")};
+        const int size = target.spotSize;
+        for (int i = 0; i < s.spots().size(); ++i) {
+            const InspectionStatistics::Spot &spot = s.spots().at(i);
+            const QString numbers = QStringLiteral("%1–%2").arg(i * size + 1).arg((i + 1) * size);
+            rows << QVariantList{i + 1, numbers, spot.overRange ? QVariant(QStringLiteral("OL")) : figure(s.spotMean(spot)),
+                                 InspectionRules::resultText(spot.passed)};
         }
     }
     return rows;

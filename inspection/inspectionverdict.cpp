@@ -4,45 +4,223 @@
 
 #include <QCoreApplication>
 
+using Thickness::Wide;
+
 namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("InspectionRules", text);
 }
 
-QString number(double value, int decimals)
+enum class Comparison { AtLeast, AtMost, LessThan };
+
+bool holds(Comparison comparison, Wide measured, Wide limit)
 {
-    return QString::number(value, 'f', decimals);
+    switch (comparison) {
+    case Comparison::AtLeast:
+        return measured >= limit;
+    case Comparison::AtMost:
+        return measured <= limit;
+    case Comparison::LessThan:
+        break;
+    }
+    return measured < limit;
 }
 
-QString percentText(double value)
+// The places at which num / den is written exactly, or two more than the
+// unit's where it never ends (a limit converted from the other unit).
+int exactPlaces(Wide num, Wide den, int decimals)
 {
-    return QStringLiteral("%1 %").arg(QString::number(value, 'f', 1));
+    for (int places = decimals; places < decimals + 3; ++places) {
+        if (num * Thickness::power10(places) % den == 0)
+            return places;
+    }
+    return decimals + 2;
 }
 
-// A count with its share of the in-range readings.
-QString shareText(const InspectionStatistics &s, int count)
+// Thicknesses of the statistics in their unit, as "250.0 µm".
+class Writer
 {
-    return QStringLiteral("%1 (%2)").arg(count).arg(percentText(s.percent(count)));
+public:
+    explicit Writer(const InspectionStatistics &s)
+        : unit(s.settings().unit)
+        , per(Thickness::perUnit(unit))
+        , decimals(decimalsFor(unit))
+    {
+    }
+
+    QString thickness(Wide num, Wide den, int places) const
+    {
+        return QStringLiteral("%1 %2").arg(Thickness::text(num, den, unit, places), Thickness::unitText(unit));
+    }
+    // A limit of single readings, written exactly where it ends.
+    QString limit(Wide num, Wide den) const { return thickness(num, den, exactPlaces(num, den * per, decimals)); }
+
+    // A measured thickness beside its limit, with the places at which the
+    // two compare as the rule decided.
+    QPair<QString, QString> compared(Wide num, Wide den, Wide limitNum, Wide limitDen, Comparison comparison,
+                                     bool passed) const
+    {
+        const int places = Thickness::agreeingDecimals(exactPlaces(limitNum, limitDen * per, decimals), [&](int p) {
+            return holds(comparison, Thickness::scaled(num, den * per, p),
+                         Thickness::scaled(limitNum, limitDen * per, p))
+                   == passed;
+        });
+        return {thickness(num, den, places), thickness(limitNum, limitDen, places)};
+    }
+
+    QString unit;
+    Wide per;
+    int decimals;
+};
+
+// A count with its share of all readings taken, the share written so that
+// it compares with `percent` as the rule decided.
+QString shareText(const InspectionStatistics &s, int count, Comparison comparison, int percent, bool passed)
+{
+    const int total = qMax(1, s.total());
+    const int places = Thickness::agreeingDecimals(1, [&](int p) {
+        return holds(comparison, Thickness::scaled(100 * Wide(count), total, p), percent * Thickness::power10(p))
+               == passed;
+    });
+    return QStringLiteral("%1 (%2 %)").arg(count).arg(Thickness::decimalText(100 * Wide(count), total, places));
 }
 
-// "at most" / "at least" figures for the readings counted by a rule.
-RuleResult countRule(const QString &rule, const InspectionStatistics &s, int count, const QString &required,
-                     bool passed)
+// A share as the statistics show it: never "0.0 %" for some readings nor
+// "100.0 %" short of all of them.
+QString plainShare(const InspectionStatistics &s, int count)
 {
-    return {rule, shareText(s, count), required, passed};
+    const int total = qMax(1, s.total());
+    const int places = Thickness::agreeingDecimals(1, [&](int p) {
+        const Wide shown = Thickness::scaled(100 * Wide(count), total, p);
+        return (shown == 0) == (count == 0) && (shown == 100 * Thickness::power10(p)) == (count == total);
+    });
+    return QStringLiteral("%1 (%2 %)").arg(count).arg(Thickness::decimalText(100 * Wide(count), total, places));
 }
 
-// A rule that no reading of `count` lies below `limit`.
-RuleResult noneBelow(const QString &rule, const InspectionStatistics &s, int count, double limit, int decimals)
+// A rule that no judged reading lies below (or above) a limit of num / den
+// steps.
+RuleResult noneBeyond(const InspectionStatistics &s, const QString &rule, int count, Wide num, Wide den, bool below)
 {
-    return countRule(rule, s, count, tr("none below %1").arg(number(limit, decimals)), count == 0);
+    const Writer write(s);
+    const bool passed = count == 0;
+    const QString required = below ? tr("none below %1") : tr("none above %1");
+    return {rule, shareText(s, count, Comparison::AtMost, 0, passed), required.arg(write.limit(num, den)), passed,
+            s.count() > 0 || (!below && s.aboveMaximum() > 0)};
 }
 
-RuleResult noneAbove(const InspectionStatistics &s, double maximum, int decimals)
+RuleResult minimumRule(const InspectionStatistics &s)
 {
-    return countRule(tr("Readings above the maximum"), s, s.aboveMaximum(),
-                     tr("none above %1").arg(number(maximum, decimals)), s.aboveMaximum() == 0);
+    return noneBeyond(s, tr("Readings below the minimum"), s.belowMinimum(), s.required().minimum, 1, true);
+}
+
+RuleResult maximumRule(const InspectionStatistics &s)
+{
+    return noneBeyond(s, tr("Readings above the maximum"), s.aboveMaximum(), s.required().maximum, 1, false);
+}
+
+// The four rule sets as plain functions of the running statistics.
+QList<RuleResult> limitsOnly(const InspectionStatistics &s)
+{
+    QList<RuleResult> rules;
+    if (s.required().hasMinimum)
+        rules << minimumRule(s);
+    if (s.required().hasMaximum)
+        rules << maximumRule(s);
+    return rules;
+}
+
+QList<RuleResult> iso19840(const InspectionStatistics &s)
+{
+    const RequiredSteps &r = s.required();
+    QList<RuleResult> rules;
+    if (r.ndft <= 0)
+        return rules;
+    const Writer write(s);
+    const bool any = s.count() > 0;
+    // mean >= NDFT as sum >= n x NDFT
+    const bool meanPasses = s.judgedSum() >= Wide(s.count()) * r.ndft;
+    const auto mean = write.compared(s.judgedSum(), qMax(1, s.count()), r.ndft, 1, Comparison::AtLeast, meanPasses);
+    rules << RuleResult{tr("Mean"), any ? mean.first : QStringLiteral("—"), tr("at least %1").arg(mean.second),
+                        meanPasses, any};
+    rules << noneBeyond(s, tr("Readings below 80 % of NDFT"), s.below80(), 4 * Wide(r.ndft), 5, true);
+    // Fewer than 20 % of all readings from 80 % up to the NDFT: 5 x band < total.
+    const int band = s.belowNdft() - s.below80();
+    const bool bandPasses = 5 * qint64(band) < s.total();
+    const int allowed = qMax(0, (s.total() - 1) / 5);
+    rules << RuleResult{tr("Readings from 80 % to below 100 % of NDFT"),
+                        shareText(s, band, Comparison::LessThan, 20, bandPasses),
+                        tr("less than 20 % (at most %1 of %2)").arg(allowed).arg(s.total()), bandPasses, any};
+    if (r.hasMinimum)
+        rules << minimumRule(s);
+    if (r.hasMaximum)
+        rules << maximumRule(s);
+    return rules;
+}
+
+QList<RuleResult> imoPspc(const InspectionStatistics &s)
+{
+    const RequiredSteps &r = s.required();
+    QList<RuleResult> rules;
+    if (r.ndft <= 0)
+        return rules;
+    // At least 90 % of all readings at or above the NDFT: 10 x those >= 9 x total.
+    const int atLeastNdft = s.count() - s.belowNdft();
+    const bool passes = 10 * qint64(atLeastNdft) >= 9 * qint64(s.total());
+    const int needed = int((9 * qint64(s.total()) + 9) / 10);
+    rules << RuleResult{tr("Readings at or above NDFT"), shareText(s, atLeastNdft, Comparison::AtLeast, 90, passes),
+                        tr("at least 90 % (%1 of %2)").arg(needed).arg(s.total()), passes, s.count() > 0};
+    rules << noneBeyond(s, tr("Readings below 90 % of NDFT"), s.below90(), 9 * Wide(r.ndft), 10, true);
+    if (r.hasMinimum)
+        rules << minimumRule(s);
+    if (r.hasMaximum)
+        rules << maximumRule(s);
+    return rules;
+}
+
+QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
+{
+    const RequiredSteps &r = s.required();
+    QList<RuleResult> rules;
+    if (!r.hasAreaLow() && !r.hasMaximum)
+        return rules;
+    const Writer write(s);
+    const int k = s.settings().spotSize;
+    // A range of num / den steps from its low to its high end, each where set.
+    auto rangeText = [&](const QString &low, const QString &high) {
+        if (!r.hasMaximum)
+            return tr("at least %1").arg(low);
+        if (!r.hasAreaLow())
+            return tr("at most %1").arg(high);
+        return QStringLiteral("%1 – %2").arg(low, high);
+    };
+    const int spots = s.spots().size();
+    QString measured = tr("%1 of %2 outside").arg(s.failingSpots()).arg(spots);
+    if (s.overRangeSpots() > 0)
+        measured += tr(" (%1 over range)").arg(s.overRangeSpots());
+    rules << RuleResult{tr("Spot means"), measured,
+                        rangeText(write.limit(4 * Wide(r.areaLow()), 5), write.limit(6 * Wide(r.maximum), 5)),
+                        spots > 0 && s.failingSpots() == 0, spots > 0};
+
+    const bool areaPasses = s.areaPasses();
+    const Wide readings = qMax(Wide(1), Wide(s.measuredSpots()) * k);
+    const int places = Thickness::agreeingDecimals(write.decimals, [&](int p) {
+        const Wide mean = Thickness::scaled(s.areaSum(), readings * write.per, p);
+        const bool looks = (!r.hasAreaLow() || mean >= Thickness::scaled(r.areaLow(), write.per, p))
+                           && (!r.hasMaximum || mean <= Thickness::scaled(r.maximum, write.per, p));
+        return looks == areaPasses;
+    });
+    const bool measuredArea = s.measuredSpots() > 0;
+    rules << RuleResult{tr("Area mean"),
+                        measuredArea ? write.thickness(s.areaSum(), readings, places) : tr("no spot measured"),
+                        rangeText(write.thickness(r.areaLow(), 1, places), write.thickness(r.maximum, 1, places)),
+                        areaPasses, measuredArea};
+    if (s.pendingSpotReadings() > 0)
+        notes << tr("Spot %1 incomplete: %2 of %3 readings, not judged yet")
+                     .arg(spots + 1)
+                     .arg(s.pendingSpotReadings())
+                     .arg(k);
+    return rules;
 }
 }
 
@@ -59,106 +237,48 @@ QString InspectionVerdict::outcomeText() const
     return QStringLiteral("—");
 }
 
-namespace {
-// The four rule sets as plain functions of the running statistics, whose
-// settings are in the statistics' unit; decimals format thicknesses.
-QList<RuleResult> limitsOnly(const InspectionStatistics &s, int decimals)
-{
-    const InspectionSettings &target = s.settings();
-    QList<RuleResult> rules;
-    if (target.hasMinimum)
-        rules << noneBelow(tr("Readings below the minimum"), s, s.belowMinimum(), target.minimum, decimals);
-    if (target.hasMaximum)
-        rules << noneAbove(s, target.maximum, decimals);
-    return rules;
-}
-
-QList<RuleResult> iso19840(const InspectionStatistics &s, int decimals)
-{
-    const InspectionSettings &target = s.settings();
-    QList<RuleResult> rules;
-    if (target.ndft <= 0)
-        return rules;
-    const double mean = s.mean() - target.correction();
-    const int band = s.belowNdft() - s.below80();
-    rules << RuleResult{tr("Mean"), number(mean, decimals), tr("at least %1").arg(number(target.ndft, decimals)),
-                        mean >= target.ndft};
-    rules << noneBelow(tr("Readings below 80 % of NDFT"), s, s.below80(), target.percentOfNdft(80), decimals);
-    // band <= 20 % of n, in whole numbers so that exactly 20 % passes
-    rules << countRule(tr("Readings from 80 % to below 100 % of NDFT"), s, band, tr("at most 20 %"),
-                       5 * qint64(band) <= s.count());
-    if (target.hasMaximum)
-        rules << noneAbove(s, target.maximum, decimals);
-    return rules;
-}
-
-QList<RuleResult> imoPspc(const InspectionStatistics &s, int decimals)
-{
-    const InspectionSettings &target = s.settings();
-    QList<RuleResult> rules;
-    if (target.ndft <= 0)
-        return rules;
-    const int atLeastNdft = s.count() - s.belowNdft();
-    rules << countRule(tr("Readings at or above NDFT"), s, atLeastNdft, tr("at least 90 %"),
-                       10 * qint64(atLeastNdft) >= 9 * qint64(s.count()));
-    rules << noneBelow(tr("Readings below 90 % of NDFT"), s, s.below90(), target.percentOfNdft(90), decimals);
-    if (target.hasMaximum)
-        rules << noneAbove(s, target.maximum, decimals);
-    return rules;
-}
-
-QList<RuleResult> sspcPa2(const InspectionStatistics &s, int decimals)
-{
-    QList<RuleResult> rules;
-    const ReadingLimits spot = s.spotLimits();
-    const ReadingLimits area = s.areaLimits();
-    if (!area.isActive())
-        return rules;
-    auto rangeText = [decimals](const ReadingLimits &limits) {
-        if (!limits.hasHigh)
-            return tr("at least %1").arg(number(limits.low, decimals));
-        if (!limits.hasLow)
-            return tr("at most %1").arg(number(limits.high, decimals));
-        return QStringLiteral("%1 – %2").arg(number(limits.low, decimals), number(limits.high, decimals));
-    };
-    const int spots = s.spotMeans().size();
-    QString measured = tr("%1 of %2 outside").arg(s.failingSpots()).arg(spots);
-    if (s.pendingSpotReadings() > 0)
-        measured += tr("; last spot incomplete (%1 of %2)").arg(s.pendingSpotReadings()).arg(s.settings().spotSize);
-    rules << RuleResult{tr("Spot means"), measured, rangeText(spot), spots > 0 && s.failingSpots() == 0};
-    rules << RuleResult{tr("Area mean"), spots > 0 ? number(s.areaMean(), decimals) : tr("no complete spot"),
-                        rangeText(area), spots > 0 && !area.isOutside(s.areaMean())};
-    return rules;
-}
-
-}
-
 InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
 {
-    const int decimals = decimalsFor(s.settings().unit);
     InspectionVerdict verdict;
     switch (s.settings().ruleSet) {
     case RuleSet::LimitsOnly:
-        verdict.rules = limitsOnly(s, decimals);
+        verdict.rules = limitsOnly(s);
         break;
     case RuleSet::Iso19840:
-        verdict.rules = iso19840(s, decimals);
+        verdict.rules = iso19840(s);
         break;
     case RuleSet::ImoPspc:
-        verdict.rules = imoPspc(s, decimals);
+        verdict.rules = imoPspc(s);
         break;
     case RuleSet::SspcPa2:
-        verdict.rules = sspcPa2(s, decimals);
+        verdict.rules = sspcPa2(s, verdict.notes);
         break;
     }
-    if (verdict.rules.isEmpty() || s.count() == 0)
+    if (verdict.rules.isEmpty())
         return verdict;
-    verdict.outcome = InspectionVerdict::Pass;
+    const int unjudged = s.unjudgedCount();
+    if (unjudged == 1)
+        verdict.notes << tr("1 reading over range not judged");
+    else if (unjudged > 1)
+        verdict.notes << tr("%1 readings over range not judged").arg(unjudged);
+    if (s.required().correction > 0)
+        verdict.notes << tr("Readings judged less the roughness correction of %1")
+                             .arg(Writer(s).thickness(s.required().correction, 1, decimalsFor(s.settings().unit)));
+
+    bool allJudged = true;
     for (const RuleResult &rule : verdict.rules) {
-        if (!rule.passed)
+        if (rule.judged && !rule.passed)
             verdict.outcome = InspectionVerdict::Fail;
+        allJudged = allJudged && rule.judged;
     }
+    if (verdict.outcome == InspectionVerdict::None && allJudged)
+        verdict.outcome = InspectionVerdict::Pass;
     return verdict;
+}
+
+QString InspectionRules::resultText(const RuleResult &rule)
+{
+    return rule.judged ? resultText(rule.passed) : QStringLiteral("—");
 }
 
 QString InspectionRules::resultText(bool passed)
@@ -166,25 +286,39 @@ QString InspectionRules::resultText(bool passed)
     return passed ? tr("pass") : tr("fail");
 }
 
+QString InspectionRules::readingsText(int count)
+{
+    return count == 1 ? tr("1 reading") : tr("%1 readings").arg(count);
+}
+
 StatisticsTexts::StatisticsTexts(const InspectionStatistics &s)
 {
     const QString none = QStringLiteral("—");
-    const int decimals = decimalsFor(s.settings().unit);
+    const Writer write(s);
     const bool any = s.count() > 0;
     const bool spread = s.count() > 1;
-    auto thickness = [&](double value) { return any ? number(value, decimals) : none; };
-    auto share = [&](bool applies, int part) { return applies ? shareText(s, part) : none; };
-    const bool ndft = s.settings().ndft > 0;
-    count = QString::number(s.count());
+    const qint64 correction = s.required().correction;
+    auto steps = [&](qint64 value) { return any ? write.thickness(value, 1, write.decimals) : none; };
+    auto share = [&](bool applies, int part) { return applies ? plainShare(s, part) : none; };
+    const bool ndft = s.required().ndft > 0;
+    count = QString::number(s.total());
     overRange = QString::number(s.overRangeCount());
-    mean = thickness(s.mean());
-    deviation = spread ? number(s.standardDeviation(), decimals + 1) : none;
-    variation = spread ? percentText(s.variation()) : none;
-    minimum = thickness(s.minimum());
-    maximum = thickness(s.maximum());
-    range = thickness(s.range());
+    mean = any ? write.thickness(s.judgedSum(), s.count(), write.decimals) : none;
+    if (any && correction > 0)
+        mean += tr(" (raw %1)").arg(write.thickness(s.judgedSum() + Wide(s.count()) * correction, s.count(),
+                                                    write.decimals));
+    deviation = spread ? QStringLiteral("%1 %2").arg(QString::number(s.standardDeviation(), 'f', write.decimals + 1),
+                                                     Thickness::unitText(write.unit))
+                       : none;
+    variation = spread ? QStringLiteral("%1 %").arg(QString::number(s.variation(), 'f', 1)) : none;
+    minimum = steps(s.lowestSteps());
+    maximum = steps(s.highestSteps());
+    range = steps(s.highestSteps() - s.lowestSteps());
     belowNdft = share(ndft, s.belowNdft());
     below80 = share(ndft, s.below80());
     below90 = share(ndft, s.below90());
-    aboveMaximum = share(s.settings().hasMaximum, s.aboveMaximum());
+    aboveMaximum = share(s.required().hasMaximum, s.aboveMaximum());
+    if (correction > 0)
+        basis = tr("Mean, minimum and maximum are of the readings less the roughness correction of %1.")
+                    .arg(write.thickness(correction, 1, write.decimals));
 }

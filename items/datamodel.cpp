@@ -131,5 +131,5 @@ void DataModel::setReadingLimits(const ReadingLimits &newLimits)
 
 bool DataModel::isOutOfLimit(const DmmData *reading) const
 {
-    return limits.isActive() && ItemData::isOutside(reading, item->unit(), limits);
+    return limits.isActive() && limits.isOutside(reading);
 }

@@ -41,11 +41,6 @@ QString ItemData::textIn(const DmmData *data, const QString &unit)
     return unit == QLatin1String("um") ? data->textUm() : data->textMil();
 }
 
-bool ItemData::isOutside(const DmmData *data, const QString &unit, const ReadingLimits &limits)
-{
-    return data->overRange() == 0 && limits.isOutside(valueIn(data, unit));
-}
-
 void ItemData::appendData(DmmData *data, bool update)
 {
     m_dataList.append(data);

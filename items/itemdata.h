@@ -57,9 +57,6 @@ public:
     static double plotValueIn(const DmmData *data, const QString &unit);
     // The text the gauge showed for a reading, in the given unit.
     static QString textIn(const DmmData *data, const QString &unit);
-    // Whether a reading lies outside the limits; an over-range reading has
-    // no value to judge.
-    static bool isOutside(const DmmData *data, const QString &unit, const ReadingLimits &limits);
 
 private:
     void resetRunningTotals();

@@ -8,7 +8,9 @@
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
 
+#include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardItem>
 #include <QTimer>
 
@@ -19,30 +21,62 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
     sessionStore = new SessionStore(this);
     connect(sessionStore, &SessionStore::warning, this, &Widget::slotStoreWarning);
     connect(sessionStore, &SessionStore::resumed, this, &Widget::slotMessage);
+    connect(sessionStore, &SessionStore::note, this, &Widget::slotMessage);
+    // A store that opens late brings its items into this session's tree;
+    // Store Data shows its stored readings unless this session replaced them.
+    connect(sessionStore, &SessionStore::openedLate, this, [this, storeGroup] {
+        addStoredItems(storeGroup);
+        ItemData *storeItem = storeDataItem();
+        if (storeItem == activeItem && unloadedItems.contains(storeItem)) {
+            loadStoredReadings(storeItem);
+            reloadItemView();
+        }
+    });
     sessionStore->open(SessionStore::folderForNewWindow());
 
-    auto *storeItem = storeGroup->data(TvItemModel::ItemDataRole).value<ItemData *>();
+    const QModelIndex active = addStoredItems(storeGroup);
+    ItemData *storeItem = storeDataItem();
+    if (!storeIds.contains(storeItem))
+        storeItemCreated(storeItem);
+    return active;
+}
+
+// The store's items: the Store Data group's own, the others below "Live
+// Data". Returns the node of the item that was active, or an invalid index.
+QModelIndex Widget::addStoredItems(QStandardItem *storeGroup)
+{
+    ItemData *storeItem = storeDataItem();
     QModelIndex active;
     for (const SessionStore::Item &stored : sessionStore->items()) {
         QStandardItem *node = nullptr;
         ItemData *item = nullptr;
-        if (stored.type == ItemData::StoreData && !storeIds.contains(storeItem)) {
+        if (stored.type == ItemData::StoreData && storeIds.value(storeItem, stored.id) == stored.id) {
             node = storeGroup;
             item = storeItem;
-        } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData) {
-            item = new ItemData(stored.name, ItemData::DataType(stored.type));
+        } else if (stored.type == ItemData::MeasureData || stored.type == ItemData::ImportData
+                   || stored.type == ItemData::StoreData) {
+            // A second Store Data item (written by an older version when the
+            // store opened late) holds readings shown nowhere else: it is
+            // shown as a measurement item.
+            const bool second = stored.type == ItemData::StoreData;
+            item = new ItemData(stored.name, second ? ItemData::MeasureData : ItemData::DataType(stored.type));
             node = appendItemNode(item);
         } else {
+            slotMessage(tr("The session store holds the item \"%1\" of an unknown type (%2). It is not shown and "
+                           "is kept as it is.")
+                            .arg(stored.name)
+                            .arg(stored.type));
             continue;
         }
         storeIds.insert(item, stored.id);
-        unloadedItems.insert(item);
+        // Readings of this session stay; the stored ones of Store Data then
+        // come back at the next start, in front of them.
+        if (item->dataList().isEmpty())
+            unloadedItems.insert(item);
         item->setInspection(InspectionSettings::fromJson(stored.settings));
         if (stored.id == sessionStore->activeItem())
             active = node->index();
     }
-    if (!storeIds.contains(storeItem))
-        storeItemCreated(storeItem);
     return active;
 }
 
@@ -118,11 +152,58 @@ void Widget::loadPendingReadings()
     reloadItemView();
 }
 
+// Close writes what is queued. When the store cannot be written, the user is
+// told how many readings would be lost and decides: try again, export them
+// to a workbook first, close anyway, or not close.
+bool Widget::sessionSavedForClose()
+{
+    for (;;) {
+        sessionStore->flush();
+        if (sessionStore->mode() != SessionStore::Mode::Retrying)
+            return true;
+        const QHash<qint64, int> unsaved = sessionStore->unsavedReadings();
+        int readings = 0;
+        QStringList items;
+        for (auto it = storeIds.cbegin(); it != storeIds.cend(); ++it) {
+            if (const int count = unsaved.value(it.value())) {
+                readings += count;
+                items << QStringLiteral("%1: %2").arg(it.key()->name()).arg(count);
+            }
+        }
+        items.sort();
+        const QString where = QDir::toNativeSeparators(sessionStore->filePath());
+        QString text = readings
+            ? tr("%n reading(s) of this session are not saved yet (%1): the session store %2 cannot be written (%3).",
+                 nullptr, readings)
+                  .arg(items.join(QStringLiteral(", ")), where, sessionStore->failure())
+            : tr("The items of this session are not saved yet: the session store %1 cannot be written (%2).")
+                  .arg(where, sessionStore->failure());
+        text += QStringLiteral("\n\n") + tr("Try again, export the active item to a workbook first, or close and lose them.");
+        QMessageBox box(QMessageBox::Warning, tr("Close"), text, QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("unsavedSessionPrompt"));
+        QPushButton *again = box.addButton(tr("Try Again"), QMessageBox::AcceptRole);
+        QPushButton *exportFirst = box.addButton(tr("Export to Workbook..."), QMessageBox::ActionRole);
+        QPushButton *closeAnyway = box.addButton(tr("Close Anyway"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(again);
+        box.exec();
+        if (box.clickedButton() == closeAnyway)
+            return true;
+        if (box.clickedButton() == exportFirst)
+            exportExcel();
+        else if (box.clickedButton() != again)
+            return false;
+    }
+}
+
 void Widget::slotStoreWarning(const QString &message, bool again)
 {
     slotMessage(message);
     if (again)
         return;
-    // Not from inside the store's work, and not before the window shows.
-    QTimer::singleShot(0, this, [this, message] { QMessageBox::warning(this, QString(), message); });
+    // Not from inside the store's work, and not before the window shows. A
+    // failure found by Close is told by Close's own question.
+    QTimer::singleShot(0, this, [this, message] {
+        if (!findChild<QMessageBox *>(QStringLiteral("unsavedSessionPrompt")))
+            QMessageBox::warning(this, QString(), message);
+    });
 }

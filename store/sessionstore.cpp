@@ -12,9 +12,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVariant>
+
+#include <limits>
 
 namespace {
 const int retryIntervalMs = 3000;
@@ -23,6 +27,15 @@ const int changesPerWrite = 1000;
 // SQLite's result codes for a file that is not a database or is damaged.
 const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
+const QString busy = QStringLiteral("5");
+const QString locked = QStringLiteral("6");
+
+// The locks held by the stores of this process.
+QSet<QString> &locksHeldHere()
+{
+    static QSet<QString> locks;
+    return locks;
+}
 
 std::function<QString()> &folderProvider()
 {
@@ -86,6 +99,7 @@ SessionStore::~SessionStore()
     m_thread.quit();
     m_thread.wait();
     closeDatabase();
+    releaseLock();
 }
 
 QString SessionStore::defaultFolder()
@@ -116,6 +130,14 @@ QString SessionStore::filePath() const
 void SessionStore::open(const QString &folder)
 {
     m_folder = folder;
+    // Without either variable the data folder would be made below the root.
+    if (folder == defaultFolder() && qEnvironmentVariableIsEmpty("HOME")
+        && qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+        switchOff(tr("Neither HOME nor XDG_DATA_HOME is set, so the session store would be made in %1. The "
+                     "items and readings of this session are not saved.")
+                      .arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
     if (!folder.isEmpty() && tryOpen() == OpenResult::Opened)
         m_mode = Mode::Saving;
 }
@@ -130,14 +152,13 @@ SessionStore::OpenResult SessionStore::tryOpen()
         return OpenResult::Failed;
     }
     if (!m_lock) {
-        const QString lockPath = QDir(m_folder).filePath(QStringLiteral("session.lock"));
         // A lock left behind means the last session did not end cleanly.
-        m_checkIntegrity = QFileInfo::exists(lockPath);
-        m_lock = std::make_unique<QLockFile>(lockPath);
+        m_checkIntegrity = QFileInfo::exists(lockPath());
+        m_lock = std::make_unique<QLockFile>(lockPath());
     }
-    if (!m_lock->isLocked() && !m_lock->tryLock(0)) {
+    if (!m_lock->isLocked() && !m_lock->tryLock(0) && !takeOverOwnLock()) {
         const bool held = m_lock->error() == QLockFile::LockFailedError;
-        m_lock.reset();
+        releaseLock();
         if (held) {
             switchOff(tr("Merido is already running and saving its items in %1. This window keeps its "
                          "items and readings only until it is closed.")
@@ -147,14 +168,41 @@ SessionStore::OpenResult SessionStore::tryOpen()
         failWrite(tr("the folder cannot be written"));
         return OpenResult::Failed;
     }
+    locksHeldHere().insert(lockPath());
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged)
         result = moveAside() ? openDatabase() : OpenResult::Refused;
     if (result != OpenResult::Opened)
         closeDatabase();
     if (result == OpenResult::Refused)
-        m_lock.reset();
+        releaseLock();
     return result == OpenResult::Damaged ? OpenResult::Failed : result;
+}
+
+// A lock that names this very process, though no store of it holds the
+// lock, was left by a process that ended without removing it and had the
+// same id: it is taken over.
+bool SessionStore::takeOverOwnLock()
+{
+    qint64 pid = 0;
+    QString host, application;
+    if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application)
+        || pid != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName()
+        || locksHeldHere().contains(lockPath()))
+        return false;
+    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
+}
+
+QString SessionStore::lockPath() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("session.lock"));
+}
+
+void SessionStore::releaseLock()
+{
+    if (m_lock && m_lock->isLocked())
+        locksHeldHere().remove(lockPath());
+    m_lock.reset();
 }
 
 SessionStore::OpenResult SessionStore::openDatabase()
@@ -169,14 +217,22 @@ SessionStore::OpenResult SessionStore::openDatabase()
         return OpenResult::Failed;
     }
     QSqlError error;
-    int version = infoValue(db, QStringLiteral("schema_version"), &error).toInt();
+    bool numeric = false;
+    int version = infoValue(db, QStringLiteral("schema_version"), &error).toInt(&numeric);
     if (error.isValid()) {
+        // A store another program holds locked is tried again later.
+        const QString code = error.nativeErrorCode();
+        if (code == busy || code == locked) {
+            failWrite(error.text());
+            return OpenResult::Failed;
+        }
         // An empty file is a new store; anything else that has no version
         // (not a database, damaged, another program's database) is moved aside.
-        const QString code = error.nativeErrorCode();
         if (code == notADatabase || code == damaged || !db.tables().isEmpty())
             return OpenResult::Damaged;
         version = 0;
+    } else if (!numeric) {
+        return OpenResult::Damaged; // a version that cannot be read
     }
     if (version > schemaVersion) {
         switchOff(tr("The session store %1 was written by a newer version of Merido. It is left "
@@ -189,14 +245,16 @@ SessionStore::OpenResult SessionStore::openDatabase()
     // reported when the readings are read.
     if (m_checkIntegrity && !checkIntegrity(db))
         return OpenResult::Damaged;
+    // All is read before anything is written: a store found damaged is
+    // moved aside exactly as it was found.
+    if (!readContents(db, version))
+        return OpenResult::Damaged;
 
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     if (version < schemaVersion && !migrate(db, version))
         return OpenResult::Failed;
-    if (!readContents())
-        return OpenResult::Damaged;
     return OpenResult::Opened;
 }
 
@@ -228,36 +286,116 @@ bool SessionStore::checkIntegrity(QSqlDatabase db)
         && check.value(0).toString() == QLatin1String("ok");
 }
 
-bool SessionStore::readContents()
+bool SessionStore::readContents(QSqlDatabase db, int version)
 {
-    QSqlDatabase db = database(m_connection);
-    QSqlError error;
-    const qint64 active = infoValue(db, QStringLiteral("active_item"), &error).toLongLong();
-    const qint64 nextSeq = infoValue(db, QStringLiteral("next_seq"), &error).toLongLong();
-    QSqlQuery query(db);
-    if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type, settings FROM items ORDER BY id")))
-        return false;
     QList<Item> items;
-    qint64 lastId = 0;
-    while (query.next()) {
-        Item item{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
-                  query.value(3).toString()};
-        lastId = qMax(lastId, item.id);
-        items.append(item);
+    qint64 active = 0;
+    StoreIds ids;
+    if (version > 0) {
+        QSqlError error;
+        active = infoValue(db, QStringLiteral("active_item"), &error).toLongLong();
+        const qint64 nextSeq = infoValue(db, QStringLiteral("next_seq"), &error).toLongLong();
+        QSqlQuery query(db);
+        // The settings column came with version 2.
+        const QString settings = version >= 2 ? QStringLiteral("settings") : QStringLiteral("NULL");
+        if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type, %1 FROM items ORDER BY id").arg(settings)))
+            return false;
+        while (query.next()) {
+            items.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
+                          query.value(3).toString()});
+            ids.nextId = qMax(ids.nextId, items.last().id + 1);
+        }
+        ids.nextSeq = qMax<qint64>(nextSeq, 1);
+        if (!takeIdsPastReadings(db, ids))
+            return false;
     }
     // Ids handed out before the store opened stay as they are.
-    m_ids.nextId = lastId + 1;
-    m_ids.nextSeq = qMax<qint64>(nextSeq, 1);
-    // A store that opens late, after this session handed out ids, only
-    // takes the session's items; the window was built without its own.
-    if (m_nextItem == 1) {
-        m_items = items;
-        m_activeItem = active;
-        for (const Item &item : items)
-            m_ids.databaseIds.insert(item.id, item.id);
-        m_nextItem = m_ids.nextId;
+    m_ids.nextId = ids.nextId;
+    m_ids.nextSeq = ids.nextSeq;
+    // Opened again after a failure, the store has nothing new to tell.
+    if (m_contentsKnown)
+        return true;
+    m_contentsKnown = true;
+    if (m_nextItem != 1) {
+        mergeStoredItems(items);
+        return true;
     }
+    m_items = items;
+    m_activeItem = active;
+    for (const Item &item : items) {
+        m_ids.databaseIds.insert(item.id, item.id);
+        m_names.insert(item.id, item.name);
+    }
+    m_nextItem = m_ids.nextId;
     return true;
+}
+
+// The store opened only after this session had handed out ids (its folder
+// could not be written at first): the stored items get ids of this session,
+// and the session's Store Data item becomes the stored one. items() then
+// holds what the window is to add: the stored items, and the Store Data
+// item when its stored readings are still to be shown (the session did not
+// clear it with a download).
+void SessionStore::mergeStoredItems(const QList<Item> &stored)
+{
+    qint64 storeData = 0;
+    int created = -1;
+    bool cleared = false;
+    for (int i = 0; i < m_queue.size(); ++i) {
+        const StoreChange &change = m_queue.at(i);
+        if (change.kind == StoreChange::Create && change.type == storeDataType && created < 0) {
+            storeData = change.item;
+            created = i;
+        } else if (created >= 0 && change.item == storeData
+                   && (change.kind == StoreChange::Clear || change.kind == StoreChange::Delete)) {
+            cleared = true;
+        }
+    }
+    m_items.clear();
+    for (const Item &item : stored) {
+        qint64 id = storeData;
+        if (item.type == storeDataType && created >= 0) {
+            m_queue.remove(created);
+            created = -1;
+            if (cleared) {
+                m_ids.databaseIds.insert(id, item.id);
+                continue;
+            }
+        } else {
+            id = m_nextItem++;
+            m_names.insert(id, item.name);
+        }
+        m_ids.databaseIds.insert(id, item.id);
+        m_items.append({id, item.name, item.type, item.settings});
+    }
+    m_openedLate = true;
+}
+
+// New items and readings are numbered past everything in the file, also
+// past readings of no item and a next_seq left behind, so that they never
+// join old readings or interleave with them. The index gives the item ids
+// of the readings and the last order number of each in a few steps per item.
+bool SessionStore::takeIdsPastReadings(QSqlDatabase db, StoreIds &ids)
+{
+    QSqlQuery nextItem(db);
+    QSqlQuery lastSeq(db);
+    if (!nextItem.prepare(QStringLiteral("SELECT MIN(item_id) FROM readings WHERE item_id > ?"))
+        || !lastSeq.prepare(QStringLiteral("SELECT MAX(seq) FROM readings WHERE item_id = ?")))
+        return false;
+    qint64 item = std::numeric_limits<qint64>::min();
+    for (;;) {
+        nextItem.bindValue(0, item);
+        if (!nextItem.exec() || !nextItem.next())
+            return false;
+        if (nextItem.value(0).isNull())
+            return true;
+        item = nextItem.value(0).toLongLong();
+        lastSeq.bindValue(0, item);
+        if (!lastSeq.exec() || !lastSeq.next())
+            return false;
+        ids.nextId = qMax(ids.nextId, item + 1);
+        ids.nextSeq = qMax(ids.nextSeq, lastSeq.value(0).toLongLong() + 1);
+    }
 }
 
 // Renames the file (and its journal) with a time stamp beside it, never
@@ -341,12 +479,14 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
 qint64 SessionStore::createItem(const QString &name, int type)
 {
     const qint64 id = m_nextItem++;
+    m_names.insert(id, name);
     queue({StoreChange::Create, id, name, type, {}});
     return id;
 }
 
 void SessionStore::renameItem(qint64 item, const QString &name)
 {
+    m_names.insert(item, name);
     queue({StoreChange::Rename, item, name, 0, {}});
 }
 
@@ -399,15 +539,33 @@ void SessionStore::flush()
         retry(); // one more try before the window closes
 }
 
-// Hands everything queued to the writer as one transaction, unless a write
-// is still running: its end starts the next.
+QHash<qint64, int> SessionStore::unsavedReadings() const
+{
+    QHash<qint64, int> readings;
+    for (const QVector<StoreChange> *changes : {&m_inFlight, &m_queue}) {
+        for (const StoreChange &change : *changes) {
+            if (change.kind == StoreChange::Append)
+                ++readings[change.item];
+        }
+    }
+    return readings;
+}
+
+// Hands what is queued to the writer as one transaction of at most
+// changesPerTransaction changes, unless a write is still running: its end
+// starts the next.
 void SessionStore::startWrite()
 {
     if (m_mode != Mode::Saving || m_pending.valid())
         return;
     m_writeTimer->stop();
-    m_inFlight = std::move(m_queue);
-    m_queue.clear();
+    if (m_queue.size() <= changesPerTransaction) {
+        m_inFlight = std::move(m_queue);
+        m_queue.clear();
+    } else {
+        m_inFlight = m_queue.mid(0, changesPerTransaction);
+        m_queue.remove(0, changesPerTransaction);
+    }
     auto promise = std::make_shared<std::promise<StoreWriter::Result>>();
     m_pending = promise->get_future();
     StoreWriter *writer = m_writer.get();
@@ -429,6 +587,7 @@ bool SessionStore::finishWrite()
     const StoreWriter::Result result = m_pending.get();
     if (result.ok) {
         m_ids = result.ids;
+        reportRefused(result.refused);
         m_inFlight.clear();
         return true;
     }
@@ -450,12 +609,38 @@ void SessionStore::writeFinished()
 
 bool SessionStore::writeQueued()
 {
-    startWrite();
-    return finishWrite();
+    while (!m_queue.isEmpty()) {
+        startWrite();
+        if (!finishWrite())
+            return false;
+    }
+    return true;
+}
+
+// Names the changes of the write just ended that the database refused, the
+// first few of them one by one.
+void SessionStore::reportRefused(const QVector<StoreWriter::Refused> &refused)
+{
+    const int named = 3;
+    for (int i = 0; i < qMin(named, refused.size()); ++i) {
+        const StoreChange &change = m_inFlight.at(refused.at(i).index);
+        const QString item = m_names.value(change.item);
+        const QString what = change.kind == StoreChange::Append
+            ? tr("a reading of \"%1\" (%2 um, %3)")
+                  .arg(item, QString::number(change.reading.valueUm),
+                       change.reading.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+            : tr("a change of the item \"%1\"").arg(item);
+        emit note(tr("The session store refused %1 and set it aside (%2); what follows it is saved.")
+                      .arg(what, refused.at(i).error));
+    }
+    if (refused.size() > named)
+        emit note(tr("The session store refused %n more change(s) and set them aside.", nullptr,
+                     refused.size() - named));
 }
 
 void SessionStore::failWrite(const QString &reason)
 {
+    m_failure = reason;
     m_mode = Mode::Retrying;
     m_retryTimer->start();
     if (m_warned)
@@ -489,6 +674,12 @@ void SessionStore::retry()
             return;
         }
     }
+    // The window adds the stored items before the session's changes are
+    // written, while the stored readings are still all there is.
+    const bool late = m_openedLate;
+    m_openedLate = false;
+    if (late)
+        emit openedLate();
     m_mode = Mode::Saving;
     if (!writeQueued()) {
         // A connection that opened read-only stays so: the next try opens
@@ -497,5 +688,10 @@ void SessionStore::retry()
         return;
     }
     m_warned = false;
-    emit resumed(tr("The session store %1 is written again.").arg(QDir::toNativeSeparators(filePath())));
+    m_failure.clear();
+    const QString where = QDir::toNativeSeparators(filePath());
+    emit resumed(late ? tr("The session store %1 can be written now. Its items are shown, and the items of this "
+                           "session are saved in it.")
+                            .arg(where)
+                      : tr("The session store %1 is written again.").arg(where));
 }

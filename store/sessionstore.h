@@ -3,6 +3,7 @@
 #include "store/storechange.h"
 #include "store/storewriter.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -53,6 +54,11 @@ public:
     static constexpr int schemaVersion = 2;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
+    // Most changes one transaction holds: a crash while a long queue is
+    // written loses at most these, or the last writeIntervalMs.
+    static constexpr int changesPerTransaction = 5000;
+    // The type of the Store Data group's own item.
+    static constexpr int storeDataType = 3;
 
     explicit SessionStore(QObject *parent = nullptr);
     ~SessionStore() override; // writes what is still queued
@@ -89,6 +95,10 @@ public:
 
     // Writes every queued change now; after a failure, tries once more.
     void flush();
+    // The readings not written yet, by item, and why writing fails (empty
+    // while it works).
+    QHash<qint64, int> unsavedReadings() const;
+    QString failure() const { return m_failure; }
 
 signals:
     // Something the user must know: the store was moved aside, cannot be
@@ -97,15 +107,25 @@ signals:
     void warning(const QString &message, bool again);
     // Writing works again after a failure.
     void resumed(const QString &message);
+    // A line for the message log only: a change the database refused.
+    void note(const QString &message);
+    // The store opened only after this session had begun: items() now
+    // holds the stored items for the window to add (see mergeStoredItems).
+    void openedLate();
 
 private:
     enum class OpenResult { Opened, Failed, Refused, Damaged };
 
     OpenResult tryOpen();
+    bool takeOverOwnLock();
+    QString lockPath() const;
+    void releaseLock();
     OpenResult openDatabase();
     bool migrate(QSqlDatabase db, int version);
     bool checkIntegrity(QSqlDatabase db);
-    bool readContents();
+    bool readContents(QSqlDatabase db, int version);
+    static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
+    void mergeStoredItems(const QList<Item> &stored);
     bool moveAside();
     void closeDatabase();
     void queue(StoreChange change);
@@ -114,6 +134,7 @@ private:
     void writeFinished();
     bool writeQueued();
     void failWrite(const QString &reason);
+    void reportRefused(const QVector<StoreWriter::Refused> &refused);
     void switchOff(const QString &message);
     void retry();
 
@@ -131,11 +152,15 @@ private:
     // are given when the item is written: the database may only open later.
     StoreIds m_ids;
     qint64 m_nextItem = 1;
+    QHash<qint64, QString> m_names; // for the messages
+    QString m_failure;
     QTimer *m_writeTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
     QThread m_thread;
     std::unique_ptr<StoreWriter> m_writer;
     bool m_checkIntegrity = false;
+    bool m_contentsKnown = false;
+    bool m_openedLate = false;
     bool m_warned = false;
     bool m_writeFailedBefore = false;
 };

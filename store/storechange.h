@@ -15,6 +15,8 @@ struct StoreChange
     int type = 0; // Create
     StoredReading reading; // Append
 };
+// Its members are all relocatable: a long queue moves by memmove.
+Q_DECLARE_TYPEINFO(StoreChange, Q_MOVABLE_TYPE);
 
 // What the written changes have handed out: the database ids of the
 // session's items, and the next item id and reading order number.

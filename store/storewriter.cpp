@@ -10,6 +10,23 @@
 using StoreSql::exec;
 
 namespace {
+// SQLite's result codes for a statement the database refuses for its values:
+// too big, against a constraint (a NaN is stored as NULL, which a NOT NULL
+// column refuses), of the wrong type. Anything else fails the whole write.
+bool isRefusal(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("18") || code == QLatin1String("19") || code == QLatin1String("20");
+}
+
+bool run(QSqlQuery &query, QSqlError *failure)
+{
+    if (query.exec())
+        return true;
+    *failure = query.lastError();
+    return false;
+}
+
 // Readings go into the table this many rows to a statement: the statement
 // costs about as much as its rows.
 const int rowsPerInsert = 50;
@@ -48,6 +65,7 @@ struct StoreWriter::Batch
     QSqlQuery appendReading;
     QSqlQuery appendReadings; // rowsPerInsert rows
     EpochTimes times;
+    QVector<Refused> refused;
 };
 
 StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<StoreChange> &changes,
@@ -55,7 +73,7 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
 {
     Result result;
     result.ids = ids;
-    result.ok = open(filePath, &result.error) && writeAll(changes, result.ids, &result.error);
+    result.ok = open(filePath, &result.error) && writeAll(changes, result);
     // A connection that opened read-only stays so: the next write opens the
     // file again.
     if (!result.ok)
@@ -63,10 +81,11 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
     return result;
 }
 
-bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, QString *error)
+bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
 {
+    QString *error = &result.error;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Batch batch{changes, ids, QSqlQuery(db), QSqlQuery(db), {}};
+    Batch batch{changes, result.ids, QSqlQuery(db), QSqlQuery(db), {}, {}};
     batch.appendReading.prepare(insertReadings(1));
     batch.appendReadings.prepare(insertReadings(rowsPerInsert));
     bool ok = db.transaction();
@@ -77,7 +96,7 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, Q
             ok = writeReadings(i, batch, error);
             i += rowsPerInsert;
         } else {
-            ok = write(changes.at(i), batch, error);
+            ok = writeOne(i, batch, error);
             ++i;
         }
     }
@@ -93,7 +112,8 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, StoreIds &ids, Q
         db.rollback();
         return false;
     }
-    ids = batch.ids;
+    result.ids = batch.ids;
+    result.refused = batch.refused;
     return true;
 }
 
@@ -130,7 +150,25 @@ bool StoreWriter::open(const QString &filePath, QString *error)
     return false;
 }
 
-bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
+// Writes one change; one the database refuses is noted and left out. A
+// refused statement undoes only itself, the transaction goes on.
+bool StoreWriter::writeOne(int index, Batch &batch, QString *error)
+{
+    const StoreChange &change = batch.changes.at(index);
+    QSqlError failure;
+    if (write(change, batch, &failure))
+        return true;
+    if (!isRefusal(failure)) {
+        *error = failure.text();
+        return false;
+    }
+    batch.refused.append({index, failure.text()});
+    if (change.kind == StoreChange::Create)
+        batch.ids.databaseIds.remove(change.item);
+    return true;
+}
+
+bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *failure)
 {
     StoreIds &ids = batch.ids;
     if (change.kind == StoreChange::Create)
@@ -141,7 +179,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
     const qint64 id = ids.databaseIds.value(change.item);
     if (change.kind == StoreChange::Append) {
         bindReading(batch.appendReading, 0, id, ids.nextSeq++, change.reading, batch.times);
-        return exec(batch.appendReading, error);
+        return run(batch.appendReading, failure);
     }
 
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -161,7 +199,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
         ids.databaseIds.remove(change.item);
         query.prepare(QStringLiteral("DELETE FROM items WHERE id = ?"));
         query.addBindValue(id);
-        if (!exec(query, error))
+        if (!run(query, failure))
             return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
@@ -180,7 +218,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QString *error)
     case StoreChange::Append:
         break;
     }
-    return exec(query, error);
+    return run(query, failure);
 }
 
 // Whether the changes from `first` on start with a full statement's worth
@@ -197,12 +235,27 @@ bool StoreWriter::isReadingRun(int first, const Batch &batch) const
     return true;
 }
 
+// A statement of many rows that the database refuses is undone as a whole:
+// its rows are then written one by one, so only the refused ones are left out.
 bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
 {
+    const qint64 firstSeq = batch.ids.nextSeq;
     for (int row = 0; row < rowsPerInsert; ++row) {
         const StoreChange &change = batch.changes.at(first + row);
         bindReading(batch.appendReadings, row * 10, batch.ids.databaseIds.value(change.item), batch.ids.nextSeq++,
                     change.reading, batch.times);
     }
-    return exec(batch.appendReadings, error);
+    QSqlError failure;
+    if (run(batch.appendReadings, &failure))
+        return true;
+    if (!isRefusal(failure)) {
+        *error = failure.text();
+        return false;
+    }
+    batch.ids.nextSeq = firstSeq;
+    for (int row = 0; row < rowsPerInsert; ++row) {
+        if (!writeOne(first + row, batch, error))
+            return false;
+    }
+    return true;
 }

@@ -34,13 +34,12 @@ void benchUpdate()
     QList<DmmData *> pool;
     for (int i = 0; i < 1000; ++i)
         pool << benchReading(i);
-    const QString unit = QStringLiteral("um");
 
     InspectionStatistics statistics(benchSettings());
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < n; ++i)
-        statistics.add(pool.at(i % pool.size()), unit);
+        statistics.add(pool.at(i % pool.size()));
     const double updateUs = timer.nsecsElapsed() / 1e3 / n;
 
     // The verdict is worked out when the page is shown, at most 25 times a

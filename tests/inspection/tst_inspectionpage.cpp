@@ -148,7 +148,7 @@ private slots:
         QTest::addColumn<QString>("afterThen");
 
         // NDFT 120 throughout.
-        QTest::newRow("ISO 19840") << 1 << QList<double>{130, 130, 130, 130, 96} << "PASS" << QList<double>{95}
+        QTest::newRow("ISO 19840: one in six from 80 % to NDFT") << 1 << QList<double>{130, 130, 130, 130, 130, 96} << "PASS" << QList<double>{95}
                                    << "FAIL";
         QTest::newRow("IMO PSPC") << 2 << QList<double>{130, 125, 121} << "PASS" << QList<double>{100} << "FAIL";
         QTest::newRow("SSPC-PA 2") << 3 << QList<double>{96, 144, 120} << "PASS" << QList<double>{90, 90, 90}

@@ -1,9 +1,12 @@
 #include "device/dmmdata.h"
 #include "store/sessionstore.h"
+#include "support/storefiles.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,24 +14,6 @@
 
 #include <ctime>
 #include <memory>
-
-// Another connection holding the store's write lock while it lives.
-struct WriteLock
-{
-    explicit WriteLock(const QString &file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "blocker");
-        db.setDatabaseName(file);
-        held = db.open() && QSqlQuery(db).exec("BEGIN EXCLUSIVE")
-            && QSqlQuery(db).exec("INSERT INTO store_info (name, value) VALUES ('x', 'y')");
-    }
-    ~WriteLock()
-    {
-        QSqlQuery(QSqlDatabase::database("blocker")).exec("ROLLBACK");
-        QSqlDatabase::removeDatabase("blocker");
-    }
-    bool held = false;
-};
 
 // The session store on its own: what it writes comes back field for field,
 // and a store it must not or cannot use is left as it was.
@@ -73,18 +58,7 @@ class TestSessionStore : public QObject
         return readings.size();
     }
 
-    // Runs one statement on the store file through a connection of its own.
-    void execOnFile(const QString &statement)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "raw");
-            db.setDatabaseName(file());
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            QVERIFY(query.exec(statement));
-        }
-        QSqlDatabase::removeDatabase("raw");
-    }
+    void execOnFile(const QString &statement) { QVERIFY(execOnStore(file(), statement)); }
 
 private slots:
     void init()
@@ -223,6 +197,10 @@ private slots:
                                        << int(SessionStore::Mode::Saving) << true;
         QTest::newRow("another program's database") << "foreign" << "could not be read. It was moved to"
                                                      << int(SessionStore::Mode::Saving) << true;
+        QTest::newRow("version that is not a number") << "text version" << "could not be read. It was moved to"
+                                                       << int(SessionStore::Mode::Saving) << true;
+        QTest::newRow("no items table, rollback journal") << "no items" << "could not be read. It was moved to"
+                                                          << int(SessionStore::Mode::Saving) << true;
         QTest::newRow("newer version") << "newer" << "was written by a newer version of Merido"
                                        << int(SessionStore::Mode::Off) << false;
         QTest::newRow("second instance") << "running" << "Merido is already running"
@@ -255,6 +233,13 @@ private slots:
             lock.write("2147483000\ntst_sessionstore\n\n");
         } else if (situation == "foreign") {
             execOnFile("CREATE TABLE photos (name TEXT)");
+        } else if (situation == "text version") {
+            writeStore(10);
+            execOnFile("UPDATE store_info SET value = 'two' WHERE name = 'schema_version'");
+        } else if (situation == "no items") {
+            writeStore(10);
+            execOnFile("PRAGMA journal_mode=DELETE");
+            execOnFile("DROP TABLE items");
         } else if (situation == "newer") {
             writeStore(10);
             execOnFile("UPDATE store_info SET value = '99' WHERE name = 'schema_version'");
@@ -287,6 +272,176 @@ private slots:
             QCOMPARE(contents(file()), before);
             QVERIFY(store.items().isEmpty());
         }
+    }
+
+    // A reading the database refuses (a NaN is stored as NULL, which the
+    // value column does not take) is set aside with a log line naming it;
+    // everything after it is written, alone and inside a statement of many rows.
+    void refusedChangeIsSetAside_data()
+    {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("refusedAt");
+        QTest::addColumn<bool>("flushEach");
+        QTest::newRow("alone") << 4 << 1 << true;
+        QTest::newRow("inside a long run") << 3000 << 1234 << false;
+    }
+
+    void refusedChangeIsSetAside()
+    {
+        QFETCH(int, readings);
+        QFETCH(int, refusedAt);
+        QFETCH(bool, flushEach);
+        {
+            auto store = openStore();
+            QSignalSpy notes(store.get(), &SessionStore::note);
+            QSignalSpy warnings(store.get(), &SessionStore::warning);
+            const qint64 item = store->createItem("Import1", 2);
+            for (int i = 0; i < readings; ++i) {
+                const double um = i == refusedAt ? qQNaN() : double(i);
+                store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(um)));
+                if (flushEach)
+                    store->flush();
+            }
+            store->flush();
+            QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+            QVERIFY(warnings.isEmpty());
+            QCOMPARE(notes.size(), 1);
+            const QString note = notes.at(0).at(0).toString();
+            QVERIFY2(note.contains("reading of \"Import1\" (nan um, 2026-03-01 09:30:00)")
+                         && note.contains("NOT NULL"),
+                     qPrintable(note));
+        }
+        auto store = openStore();
+        const QList<DmmData *> read = store->loadReadings(store->items().value(0).id);
+        QCOMPARE(read.size(), readings - 1);
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(read.at(i)->valueUm(), double(i < refusedAt ? i : i + 1));
+        qDeleteAll(read);
+    }
+
+    // A write that fails in the middle of a long queue (as a crash would)
+    // loses at most one transaction's changes: what came before is committed.
+    void failureInALongQueueLosesAtMostOneTransaction()
+    {
+        const int readings = 20000;
+        const int failingSeq = 12000;
+        auto store = openStore();
+        const qint64 item = store->createItem("Measure1", 1);
+        store->flush();
+        execOnFile(QString("CREATE TRIGGER fail BEFORE INSERT ON readings WHEN NEW.seq >= %1"
+                           " BEGIN SELECT abs(-9223372036854775807 - 1); END")
+                       .arg(failingSeq));
+        // All queued before the window's event loop runs again.
+        for (int i = 0; i < readings; ++i)
+            store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(i)));
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+        QVERIFY2(store->failure().contains("integer overflow"), qPrintable(store->failure()));
+
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "count");
+        db.setDatabaseName(file());
+        QVERIFY(db.open());
+        QSqlQuery count(db);
+        QVERIFY(count.exec("SELECT COUNT(*) FROM readings") && count.next());
+        const int committed = count.value(0).toInt();
+        count.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("count");
+        QVERIFY2(committed >= failingSeq - 1 - SessionStore::changesPerTransaction && committed < failingSeq,
+                 qPrintable(QString::number(committed)));
+
+        execOnFile("DROP TRIGGER fail");
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        store.reset();
+        store = openStore();
+        const QList<DmmData *> read = store->loadReadings(store->items().value(0).id);
+        QCOMPARE(read.size(), readings);
+        for (int i = 0; i < read.size(); ++i)
+            QCOMPARE(read.at(i)->valueUm(), double(i));
+        qDeleteAll(read);
+    }
+
+    // A lock that names this very process, left by an earlier process that
+    // had the same id, is taken over; one held by a store of this process is not.
+    void lockNamingThisProcessIsTakenOver()
+    {
+        writeStore(3);
+        const QString lockFile = folder() + "/session.lock";
+        QByteArray lock;
+        {
+            QLockFile own(lockFile);
+            QVERIFY(own.tryLock(0));
+            lock = contents(lockFile);
+        }
+        QFile left(lockFile);
+        QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
+        left.close();
+
+        auto store = std::make_unique<SessionStore>();
+        QSignalSpy warnings(store.get(), &SessionStore::warning);
+        store->open(folder());
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        QCOMPARE(store->items().value(0).name, QString("Measure1"));
+        SessionStore second;
+        second.open(folder());
+        QCOMPARE(second.mode(), SessionStore::Mode::Off);
+        store.reset();
+        QCOMPARE(storedReadings(), 3);
+    }
+
+    // Readings of no item and a next_seq behind the readings (a hand-edited
+    // store): a new item does not take the old readings, and new readings
+    // follow the old ones.
+    void idsAndOrderNumbersGoPastTheFile()
+    {
+        writeStore(3);
+        execOnFile("INSERT INTO readings SELECT 2, seq + 10, time_ms, value_um, value_mil, text_um, text_mil,"
+                   " over_range, unit, basis FROM readings");
+        execOnFile("UPDATE store_info SET value = '2' WHERE name = 'next_seq'");
+        {
+            auto store = openStore();
+            const qint64 old = store->items().value(0).id;
+            const qint64 added = store->createItem("Measure2", 1);
+            store->appendReading(added, *std::unique_ptr<DmmData>(makeReading(900)));
+            store->appendReading(old, *std::unique_ptr<DmmData>(makeReading(103)));
+        }
+        auto store = openStore();
+        const QList<SessionStore::Item> items = store->items();
+        QCOMPARE(items.size(), 2);
+        QList<QList<double>> values;
+        for (const SessionStore::Item &item : items) {
+            const QList<DmmData *> read = store->loadReadings(item.id);
+            values.append(QList<double>());
+            for (const DmmData *reading : read)
+                values.last().append(reading->valueUm());
+            qDeleteAll(read);
+        }
+        QCOMPARE(values, QList<QList<double>>({{100, 101, 102, 103}, {900}}));
+    }
+
+    // With neither HOME nor XDG_DATA_HOME the store would be made below the
+    // root folder: the session says where and runs without saving.
+    void withoutAHomeNothingIsSaved()
+    {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+        qunsetenv("XDG_DATA_HOME");
+        const QString folder = SessionStore::defaultFolder();
+        SessionStore store;
+        QSignalSpy warnings(&store, &SessionStore::warning);
+        store.open(folder);
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", data);
+        QCOMPARE(store.mode(), SessionStore::Mode::Off);
+        QCOMPARE(warnings.size(), 1);
+        const QString text = warnings.at(0).at(0).toString();
+        QVERIFY2(text.contains("Neither HOME nor XDG_DATA_HOME") && text.contains(".local/share/merido"),
+                 qPrintable(text));
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     // A store of the first version gains the settings column and keeps

@@ -5,9 +5,11 @@
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
+#include "support/storefiles.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -199,6 +201,127 @@ private slots:
         QCOMPARE(w.lastMessage(), boxText);
         QCOMPARE(w.window->findChild<QStatusBar *>()->currentMessage(), boxText);
         QCOMPARE(children(), QStringList{"Measure1"});
+    }
+
+    // Items the window does not make itself: one of an unknown type is named
+    // in the log and not shown; a second Store Data item (left by an older
+    // version) is shown below "Live Data" with its readings.
+    void storedItemsOfOtherTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown type") << 9 << QStringList({"Measure1"})
+                                      << "The session store holds the item \"Found\" of an unknown type (9). It is "
+                                         "not shown and is kept as it is.";
+        QTest::newRow("second Store Data") << 3 << QStringList({"Measure1", "Found"}) << QString();
+    }
+
+    void storedItemsOfOtherTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
+        w.closeWindow();
+        const QString file = folder() + "/session.db";
+        QVERIFY(execOnStore(file, QString("INSERT INTO items (id, name, type) VALUES (50, 'Found', %1)").arg(type)));
+        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe')"));
+        w.window = new Widget;
+        QCOMPARE(children(), shown);
+        QCOMPARE(w.lastMessage(), message);
+        if (shown.size() > 1) {
+            w.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.window));
+            QCoreApplication::processEvents();
+            w.activate(w.node(1, 1));
+            QCOMPARE(w.column(2), QStringList{"7"});
+        }
+    }
+
+    // A store that cannot be opened at start but can later: its items are
+    // shown, this session's Store Data readings go into the stored Store Data
+    // and its new items stay new; the next start shows all of them.
+    void storeThatOpensLate()
+    {
+        w.trigger("actionStart");
+        live(110);
+        live(120);
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Old"); });
+        w.trigger("actionItemRename");
+        w.activate(w.node(0));
+        stored(300);
+        w.closeWindow();
+
+        auto lock = std::make_unique<WriteLock>(folder() + "/session.db", true);
+        QVERIFY(lock->held);
+        QString box;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.openConnected();
+        QTRY_VERIFY(box.contains("cannot be written"));
+        QCOMPARE(children(), QStringList{"Measure1"});
+        w.trigger("actionStart");
+        live(130);
+        w.activate(w.node(0));
+        stored(400);
+        lock.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(children(), QStringList({"Measure1", "Old"}), 8000);
+        QVERIFY2(w.lastMessage().contains("can be written now"), qPrintable(w.lastMessage()));
+        QCOMPARE(w.column(2), QStringList{"400"});
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList({"110", "120"}));
+
+        reopen();
+        QCOMPARE(children(), QStringList({"Old", "Measure1"}));
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.column(2), QStringList{"130"});
+        w.activate(w.node(0));
+        QCOMPARE(w.column(2), QStringList({"300", "400"}));
+    }
+
+    // Close while the store cannot be written says how many readings are
+    // not saved and closes only when told to; what it keeps is saved later.
+    void closeWhileTheStoreCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("saved");
+        QTest::newRow("cancel") << "Cancel" << false << QStringList({"110", "120"});
+        QTest::newRow("try again once it can be written") << "Try Again" << true << QStringList({"110", "120"});
+        QTest::newRow("close anyway") << "Close Anyway" << true << QStringList();
+    }
+
+    void closeWhileTheStoreCannotBeWritten()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, saved);
+        w.trigger("actionStart");
+        QTest::qWait(2 * SessionStore::writeIntervalMs);
+        auto lock = std::make_unique<WriteLock>(folder() + "/session.db");
+        QVERIFY(lock->held);
+        live(110);
+        live(120);
+
+        QString text;
+        answerNextModal([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            text = box->text();
+            if (answer == "Try Again")
+                lock.reset();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == answer)
+                    button->click();
+            }
+        });
+        QCOMPARE(w.window->close(), closed);
+        QVERIFY2(text.startsWith("2 reading(s) of this session are not saved yet (Measure1: 2)"), qPrintable(text));
+        if (closed) {
+            delete w.window;
+            w.window = nullptr;
+        }
+        lock.reset();
+        reopen();
+        QCOMPARE(w.column(2), saved);
     }
 
     // A process recording a reading every 50 ms is killed; the next
