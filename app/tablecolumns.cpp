@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -28,11 +29,17 @@ void TableColumns::fit()
 {
     QHeaderView *header = table->horizontalHeader();
     const QFontMetrics cells = table->fontMetrics();
-    // A cell's text keeps a digit's width free on either side.
-    const int padding = 2 * cells.horizontalAdvance(QLatin1Char('0'));
+    // The margins the style leaves beside a cell's text.
+    const int padding = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    // A header's title, measured bold as a highlighted section draws it.
+    QFont titleFont = header->font();
+    titleFont.setBold(true);
+    const QFontMetrics titles(titleFont);
+    const int titlePadding = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
     for (int column = 0; column < designedWidths.size(); ++column) {
         const int content = cells.horizontalAdvance(widestTexts.value(column)) + padding;
-        const int width = std::max({designedWidths.at(column), content, header->sectionSizeHint(column)});
+        const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+        const int width = std::max({designedWidths.at(column), content, titles.horizontalAdvance(title) + titlePadding});
         table->setColumnWidth(column, width);
     }
 }

@@ -55,7 +55,7 @@ void Histogram::setRanges(const QList<HistogramRange *> &ranges)
     reclassify();
 }
 
-void Histogram::makeBins(const QList<const HistogramRange *> &ranges)
+void Histogram::makeBins(const QList<const HistogramRange *> &ranges, const QVector<double> &counted)
 {
     qDeleteAll(bars);
     bars.clear();
@@ -76,7 +76,7 @@ void Histogram::makeBins(const QList<const HistogramRange *> &ranges)
         bins.last()->takesPlusInfinity = true;
     }
     for (HistogramBin *bin : qAsConst(bins))
-        bin->recount(values);
+        bin->recount(counted);
     dirty = true;
 }
 
@@ -105,26 +105,40 @@ void Histogram::reclassify(int outgrownSide)
             include(value);
         for (const ChartReference &mark : qAsConst(marks))
             include(mark.value);
-        const qint64 room = 2 * outgrownSpan - (highest - lowest);
-        if (lowest <= highest && room > 0)
-            (outgrownSide < 0 ? lowest : highest) += outgrownSide * room;
-        if (lowest <= highest)
+        if (lowest <= highest) {
+            const qint64 room = 2 * outgrownSpan - (highest - lowest);
+            if (room > 0)
+                (outgrownSide < 0 ? lowest : highest) += outgrownSide * room;
             fitted = FittedClasses::fit(lowest, highest);
+        }
     }
     QList<const HistogramRange *> ranges;
-    if (fitted.count > 0) {
-        const double scale = std::pow(10.0, decimals);
-        fittedRanges.append({std::numeric_limits<double>::lowest(), fitted.start / scale});
-        for (int i = 0; i < fitted.count; ++i)
-            fittedRanges.append({fitted.bound(i) / scale, fitted.bound(i + 1) / scale});
-        fittedRanges.append({fitted.bound(fitted.count) / scale, std::numeric_limits<double>::max()});
-        for (const HistogramRange &range : qAsConst(fittedRanges))
-            ranges.append(&range);
-    } else {
+    if (fitted.count == 0) {
         for (const HistogramRange *range : qAsConst(setRangesList))
             ranges.append(range);
+        makeBins(ranges, values);
+        return;
     }
-    makeBins(ranges);
+    // The ranges name the classes; the values are counted in steps.
+    const double scale = std::pow(10.0, decimals);
+    fittedRanges.append({std::numeric_limits<double>::lowest(), fitted.start / scale});
+    for (int i = 0; i < fitted.count; ++i)
+        fittedRanges.append({fitted.bound(i) / scale, fitted.bound(i + 1) / scale});
+    fittedRanges.append({fitted.bound(fitted.count) / scale, std::numeric_limits<double>::max()});
+    for (const HistogramRange &range : qAsConst(fittedRanges))
+        ranges.append(&range);
+    makeBins(ranges, {});
+    for (double value : qAsConst(values))
+        bins.at(fittedRow(value))->members.append(value);
+}
+
+// The row of a value among the fitted classes, the over-range rows at the
+// ends; the value lies inside the classes or is infinite.
+int Histogram::fittedRow(double value) const
+{
+    if (!std::isfinite(value))
+        return value < 0 ? 0 : bins.size() - 1;
+    return std::clamp(fitted.classOf(FittedClasses::toSteps(value, decimals)) + 1, 0, int(bins.size()) - 1);
 }
 
 void Histogram::setMarks(const QList<ChartReference> &newMarks)
@@ -170,16 +184,14 @@ void Histogram::countValue(double value)
             bin->count(value);
         return;
     }
-    int row = value < 0 ? 0 : bins.size() - 1;
     if (std::isfinite(value)) {
         const qint64 q = FittedClasses::toSteps(value, decimals);
         if (!fitted.covers(q)) {
             reclassify(q > fitted.start ? 1 : -1);
             return;
         }
-        row = fitted.classOf(q) + 1;
     }
-    bins.at(row)->members.append(value);
+    bins.at(fittedRow(value))->members.append(value);
 }
 
 void Histogram::setXTitle(const QString &title)

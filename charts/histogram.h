@@ -85,7 +85,9 @@ protected:
 
 private:
     void invalidate();
-    void makeBins(const QList<const HistogramRange *> &ranges);
+    // New bins for the ranges, each holding the values of counted in it.
+    void makeBins(const QList<const HistogramRange *> &ranges, const QVector<double> &counted);
+    int fittedRow(double value) const;
     void reclassify(int outgrownSide = 0);
     void countValue(double value);
     QVector<ChartText> boundLabels(const QFontMetrics &fm) const;

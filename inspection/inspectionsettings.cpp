@@ -178,7 +178,7 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings)
     if (settings.ndft > 0) {
         // Where the readings are judged: with the roughness correction added,
         // as the other lines.
-        const double value = settings.percentOfNdft(80);
+        const double value = settings.ndft * 80 / 100;
         const QString label = QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", "80 % NDFT"),
                                                           QString::number(value, 'f', decimalsFor(settings.unit)));
         marks.insert(1, ChartReference{value + settings.correction(), label, QColor(0x00, 0x89, 0x7b).lighter(140)});

@@ -288,8 +288,12 @@ void TestHistogram::fittedCountsEqualARecount()
     QVector<double> all;
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 400; ++i) {
-            // Growing outward, with bounds hit exactly now and then.
-            const double value = i % 7 == 0 ? 10.0 * (i / 7) : std::round(random.bounded(1.0 + i) * 100) / 100;
+            // Growing outward, with bounds hit exactly now and then, and
+            // values between two steps (a conversion's) that a comparison of
+            // doubles would put on the other side of a bound.
+            const double value = i % 7 == 0   ? 10.0 * (i / 7)
+                                 : i % 2 == 0 ? std::round(random.bounded(1.0 + i) * 100) / 100
+                                              : (std::round(random.bounded(1.0 + i) * 10) * 10 + 0.4999) / 100;
             all.append(value);
             histogram->addValue(value);
         }
