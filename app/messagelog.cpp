@@ -4,6 +4,7 @@
 #include "ui_widget.h"
 
 #include "manualfile.h"
+#include "messagelines.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -19,8 +20,7 @@
 
 void Widget::slotMessage(QString msg)
 {
-    ui->listWidget->insertItem(ui->listWidget->count(), msg);
-    ui->listWidget->scrollToBottom();
+    messageLines->append(msg);
     // The log itself stays hidden, so the latest message also shows for a
     // few seconds where the user can see it.
     ui->statusBar->showMessage(msg, 5000);

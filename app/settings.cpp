@@ -38,8 +38,15 @@ static bool isRegularOrMissing(const QString &path)
 void Widget::saveSettings()
 {
     QFile file(settingsFilePath());
-    if (!isRegularOrMissing(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QMessageBox::warning(this, QString(), tr("Can not open file."));
+    const QString shownName = QDir::toNativeSeparators(file.fileName());
+    if (!isRegularOrMissing(file.fileName())) {
+        QMessageBox::warning(this, QString(), tr("Can not open file.") + QLatin1Char('\n')
+                                                  + tr("%1 is not a regular file.").arg(shownName));
+        return;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QMessageBox::warning(this, QString(), tr("Can not open file.") + QLatin1Char('\n')
+                                                  + QStringLiteral("%1: %2").arg(shownName, file.errorString()));
         return;
     }
     QXmlStreamWriter writer(&file);

@@ -1,6 +1,7 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "app/messagelines.h"
 #include "app/readoutarranger.h"
 #include "app/tablecolumns.h"
 #include "charts/histogram.h"
@@ -31,6 +32,7 @@ Widget::Widget(QWidget *parent)
 {
     initResources();
     ui->setupUi(this);
+    messageLines = new MessageLines(ui->listWidget);
     if (!loadPlugins())
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     initObj();

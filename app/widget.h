@@ -18,6 +18,7 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class MessageLines;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -114,7 +115,7 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
-    void showExportResult(bool written, const QString &chosen, const QString &fileName);
+    void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
     void initInspection();
     void reloadInspection();
@@ -155,6 +156,7 @@ private:
     // Scrolling the table to its last row costs far more than appending a
     // row, so a burst of readings scrolls it at most 25 times a second.
     UpdateThrottle *tableScroll = nullptr;
+    MessageLines *messageLines = nullptr;
     DownloadTally downloadTally;
     AutoReconnect reconnect;
     // Every item and reading is kept in the session store; restored items

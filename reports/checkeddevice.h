@@ -14,6 +14,8 @@ public:
     explicit CheckedDevice(QIODevice *target);
 
     bool failed() const { return shortWrite; }
+    // What the target or the system said when the first write fell short.
+    QString failure() const { return reason; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -22,4 +24,5 @@ protected:
 private:
     QIODevice *target;
     bool shortWrite = false;
+    QString reason;
 };

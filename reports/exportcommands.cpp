@@ -28,12 +28,17 @@ void exportPicture(Widget *window, const QString &caption, const QString &failur
         return;
     const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("jpg"));
     const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+    QString error;
+    QString writerError;
     const bool saved = !picture.isNull() && ExportFile::save(fileName, [&](QIODevice *device) {
         QImageWriter writer(device, format);
-        return writer.write(picture.toImage());
-    });
+        const bool written = writer.write(picture.toImage());
+        writerError = writer.errorString();
+        return written;
+    }, &error);
     if (!saved)
-        QMessageBox::warning(window, QString(), failure);
+        QMessageBox::warning(window, QString(), failure + QLatin1Char('\n')
+                                                    + ExportFile::failureReason(fileName, error.isEmpty() ? writerError : error));
 }
 }
 
@@ -93,11 +98,14 @@ void Widget::delay(int ms)
 }
 
 // The outcome of a workbook or PDF export. When the file written is not the
-// one chosen (a suffix was added or changed), the message names it.
-void Widget::showExportResult(bool written, const QString &chosen, const QString &fileName)
+// one chosen (a suffix was added or changed), the message names it; a
+// failure says why on its second line.
+void Widget::showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error)
 {
     QString text = written ? tr("The datas is exported successfully.") : tr("The datas is exported failed.");
     if (written && fileName != chosen)
         text += QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+    if (!written)
+        text += QLatin1Char('\n') + ExportFile::failureReason(fileName, error);
     QMessageBox::information(this, QString(), text);
 }

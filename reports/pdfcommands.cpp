@@ -23,6 +23,8 @@ void Widget::exportPdf(const QString &sceneFile)
     report.setHistogram(histogram->picture());
     report.setChart(ui->chart->picture());
     // A failed export, a full disk included, leaves no broken file behind.
-    const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
-    showExportResult(written, chosen, fileName);
+    QString error;
+    const bool written =
+        ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); }, &error);
+    showExportResult(written, chosen, fileName, error);
 }

@@ -1,17 +1,21 @@
 #include "readingrow.h"
 
 #include "device/dmmdata.h"
-#include "items/itemdata.h"
 #include "reports/workbookreader.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const double micrometresPerMil = 25.4;
 const QString negativeOverRange = QStringLiteral("   -OL");
 const QString overRange = QStringLiteral("    OL");
+// The gauge shows at most five digits before the point and three after it,
+// in either unit.
+const qint64 largestThousandths = 99999999;
+const int shownTextLength = 16;
 
 QDateTime timeOf(const QVariant &cell)
 {
@@ -24,6 +28,55 @@ QDateTime timeOf(const QVariant &cell)
     }
     return cell.toDateTime();
 }
+
+// Spreadsheet programs take a cell starting with one of these for a formula.
+bool looksLikeFormula(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && QStringLiteral("=+-@").contains(trimmed.at(0));
+}
+
+// Whether the number lies within what the gauge can show, decided in its
+// finest resolution, thousandths.
+bool isShownByTheGauge(double value)
+{
+    return std::isfinite(value) && std::fabs(value) < 1e9
+        && std::llabs(std::llround(value * 1000)) <= largestThousandths;
+}
+
+// A text of the sheet as the user may be shown it: short, on one line.
+QString shown(const QString &text)
+{
+    QString line = text.simplified();
+    if (line.size() > shownTextLength)
+        line = line.left(shownTextLength - 1) + QChar(0x2026);
+    return QLatin1Char('"') + line + QLatin1Char('"');
+}
+
+DmmData *noReading(QString *fault, const QString &why)
+{
+    if (fault)
+        *fault = why;
+    return nullptr;
+}
+}
+
+void SkippedRows::add(int sheetRow, const QString &fault)
+{
+    if (++skipped <= listed)
+        first << tr("row %1: %2").arg(sheetRow).arg(fault);
+}
+
+QString SkippedRows::text() const
+{
+    if (skipped == 0)
+        return QString();
+    QStringList lines{skipped == 1 ? tr("1 row skipped, not a reading:")
+                                   : tr("%1 rows skipped, not readings:").arg(skipped)};
+    lines << first;
+    if (skipped > listed)
+        lines << tr("and %1 more").arg(skipped - listed);
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool ReadingRow::isBlank(const QVector<QVariant> &row)
@@ -31,30 +84,51 @@ bool ReadingRow::isBlank(const QVector<QVariant> &row)
     return std::none_of(row.cbegin(), row.cend(), [](const QVariant &cell) { return cell.isValid(); });
 }
 
-DmmData *ReadingRow::toReading(const QVector<QVariant> &row)
+DmmData *ReadingRow::toReading(const QVector<QVariant> &row, QString *fault)
 {
     if (row.size() < cellCount)
-        return nullptr;
+        return noReading(fault, tr("fewer than five columns"));
     const QString text = row.at(2).toString();
     const QString unit = row.at(3).toString();
+    const QString basis = row.at(4).toString();
+    const QDateTime time = timeOf(row.at(1));
+    const QString trimmed = text.trimmed();
+    const bool over = trimmed == QLatin1String("OL") || trimmed == QLatin1String("-OL");
+    bool number = false;
+    const double value = text.toDouble(&number);
+    if (trimmed.isEmpty())
+        return noReading(fault, tr("no value"));
+    if (!over && looksLikeFormula(text) && !(number && trimmed.startsWith(QLatin1Char('-'))))
+        return noReading(fault, tr("the value %1 looks like a formula").arg(shown(text)));
+    if (!over && (!number || std::isnan(value)))
+        return noReading(fault, tr("the value %1 is not a number").arg(shown(text)));
+    if (!over && !isShownByTheGauge(value))
+        return noReading(fault, tr("the value %1 is beyond what the gauge shows").arg(shown(text)));
+    const QString lowerUnit = unit.toLower();
+    const bool um = lowerUnit == QLatin1String("um");
+    if (!um && lowerUnit != QLatin1String("mil"))
+        return noReading(fault, tr("the unit %1 is neither um nor mil").arg(shown(unit)));
+    if (!time.isValid())
+        return noReading(fault, tr("no valid time"));
+    if (looksLikeFormula(basis))
+        return noReading(fault, tr("the basis %1 looks like a formula").arg(shown(basis)));
+
     auto *reading = new DmmData;
-    reading->setTime(timeOf(row.at(1)));
+    reading->setTime(time);
     reading->setUnit(unit);
-    reading->setBasis(row.at(4).toString());
-    if (text.contains(QLatin1Char('L'))) {
-        const bool negative = text.contains(QLatin1Char('-'));
-        const QString shown = negative ? negativeOverRange : overRange;
-        reading->setTextUm(shown);
-        reading->setTextMil(shown);
+    reading->setBasis(basis);
+    if (over) {
+        const bool negative = trimmed.startsWith(QLatin1Char('-'));
+        const QString shownText = negative ? negativeOverRange : overRange;
+        reading->setTextUm(shownText);
+        reading->setTextMil(shownText);
         reading->setOverRange(negative ? -1 : 1);
-    } else if (unit.toLower() == QLatin1String("um")) {
-        const double value = text.toDouble();
+    } else if (um) {
         reading->setValueUm(value);
         reading->setValueMil(value / micrometresPerMil);
         reading->setTextUm(text);
         reading->setTextMil(QString::number(value / micrometresPerMil, 'f', 2));
     } else {
-        const double value = text.toDouble();
         reading->setValueUm(value * micrometresPerMil);
         reading->setValueMil(value);
         reading->setTextUm(QString::number(value * micrometresPerMil, 'f', 0));
@@ -63,20 +137,22 @@ DmmData *ReadingRow::toReading(const QVector<QVariant> &row)
     return reading;
 }
 
-bool ReadingRow::appendRows(WorkbookReader &reader, ItemData *item)
+SkippedRows ReadingRow::takeReadings(WorkbookReader &reader, const std::function<bool(DmmData *)> &add)
 {
+    SkippedRows skipped;
+    int sheetRow = reader.firstRowNumber();
     bool header = true;
-    bool complete = true;
     reader.takeRows([&](const QVector<QVariant> &row) {
+        const int number = sheetRow++;
         if (header || isBlank(row)) {
             header = false;
             return true;
         }
-        DmmData *reading = toReading(row);
-        if (reading)
-            item->appendData(reading, false);
-        complete = reading != nullptr;
-        return complete;
+        QString fault;
+        if (DmmData *reading = toReading(row, &fault))
+            return add(reading);
+        skipped.add(number, fault);
+        return true;
     });
-    return complete;
+    return skipped;
 }

@@ -1,29 +1,57 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 class DmmData;
-class ItemData;
 class WorkbookReader;
+
+// The rows of a sheet that hold something but no reading: how many, and
+// where and why for the first few.
+class SkippedRows
+{
+    Q_DECLARE_TR_FUNCTIONS(SkippedRows)
+
+public:
+    static constexpr int listed = 5;
+
+    void add(int sheetRow, const QString &fault);
+    int count() const { return skipped; }
+    // "2 rows skipped, not readings:" and a line per listed row, "row 7:
+    // the unit "furlong" is neither um nor mil"; empty when none was.
+    QString text() const;
+
+private:
+    int skipped = 0;
+    QStringList first;
+};
 
 // One row of an imported workbook in the export's layout: number (ignored),
 // time, value text, unit, basis.
 class ReadingRow
 {
+    Q_DECLARE_TR_FUNCTIONS(ReadingRow)
+
 public:
     static constexpr int cellCount = 5;
 
     // The reading of the row, with no parent, owned by the caller; nullptr
-    // when the row has fewer than five cells. The unit is kept as read; it
-    // selects micrometres when it reads "um" in any case. A value text with
-    // an "L" is an over-range reading, negative with a "-".
-    static DmmData *toReading(const QVector<QVariant> &row);
+    // with *fault saying why, in a few words, when the row is no reading: a
+    // reading has a valid time, a unit that reads "um" or "mil" in any case,
+    // and a value that is a number the gauge can show or an over-range text
+    // ("OL", "-OL", blanks around them allowed). A text that a spreadsheet
+    // would take for a formula becomes no text of a reading. The unit is
+    // kept as read; "um" in any case selects micrometres.
+    static DmmData *toReading(const QVector<QVariant> &row, QString *fault = nullptr);
     // Whether the row holds no value at all.
     static bool isBlank(const QVector<QVariant> &row);
-    // Takes the rows of a workbook read and appends to the item the reading
-    // of each row after the header, without updating its statistics. A
-    // blank row is no reading: a sheet may span a million of them. A row too
-    // short to be a reading ends it with false; what came before it stays.
-    static bool appendRows(WorkbookReader &reader, ItemData *item);
+    // Takes the rows of a workbook read and hands the reading of each row
+    // after the header to add, in sheet order, until add returns false. A
+    // blank row is no reading and no fault: a sheet may span a million of
+    // them. The other rows that are no reading are skipped and returned.
+    static SkippedRows takeReadings(WorkbookReader &reader, const std::function<bool(DmmData *)> &add);
 };

@@ -30,6 +30,11 @@ public:
     // same position wins.
     bool setCell(int row, int column, const QVariant &value);
     bool isEmpty() const { return lastRow < 0; }
+    // The number on the sheet, counted from 1, of the first row of the used
+    // range; 0 when the grid is empty.
+    int firstRowNumber() const { return isEmpty() ? 0 : firstRow + 1; }
+    // The rows of the used range.
+    int rowCount() const { return isEmpty() ? 0 : lastRow - firstRow + 1; }
     // Every row of the used range, top to bottom.
     QVector<Row> rows() const;
     // Hands the rows of the used range to sink, top to bottom, releasing the

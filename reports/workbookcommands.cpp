@@ -37,7 +37,8 @@ void Widget::exportExcel()
     WorkbookWriter writer = WorkbookWriter::forReadings();
     if (activeItem && activeItem->inspection().hasRequirements())
         writer.setSummary(QStringLiteral("Summary"), inspectionSummary(activeItem->name(), inspection));
-    showExportResult(writer.write(fileName, *dataModel), chosen, fileName);
+    const bool written = writer.write(fileName, *dataModel);
+    showExportResult(written, chosen, fileName, writer.errorString());
 }
 
 void Widget::on_actionImport_triggered()
@@ -56,7 +57,22 @@ void Widget::importExcel()
     WorkbookReader reader(ReadingRow::cellCount);
     if (!reader.read(fileName)) {
         ui->tvItems->setEnabled(true);
-        QMessageBox::information(this, QString(), tr("The datas is imported failed."));
+        QMessageBox::information(this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n')
+                                                      + reader.errorString());
+        return;
+    }
+    QList<DmmData *> readings;
+    const SkippedRows skipped = ReadingRow::takeReadings(reader, [&readings](DmmData *reading) {
+        readings.append(reading);
+        return true;
+    });
+    // Rows that all failed bring nothing, not an empty item; a sheet with no
+    // rows at all still gives one.
+    if (readings.isEmpty() && skipped.count() > 0) {
+        ui->tvItems->setEnabled(true);
+        QMessageBox::information(this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n')
+                                                      + tr("No row is a reading.") + QLatin1Char('\n')
+                                                      + skipped.text());
         return;
     }
 
@@ -69,16 +85,18 @@ void Widget::importExcel()
     }
     newItem(QStringLiteral("Import%1").arg(counter), ItemData::ImportData);
 
-    const bool complete = ReadingRow::appendRows(reader, activeItem);
-    for (const DmmData *reading : activeItem->dataList())
+    for (DmmData *reading : readings) {
+        activeItem->appendData(reading, false);
         storeReadingAppended(activeItem, reading);
+    }
 
     ui->tvItems->setEnabled(true);
-    const QList<DmmData *> readings = activeItem->dataList();
     if (!readings.isEmpty())
         activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     refreshItemView();
-    QMessageBox::information(this, QString(),
-                             complete ? tr("The datas is imported successfully.") : tr("The datas is imported failed."));
+    QString message = tr("The datas is imported successfully.");
+    if (skipped.count() > 0)
+        message += QLatin1Char('\n') + skipped.text();
+    QMessageBox::information(this, QString(), message);
 }

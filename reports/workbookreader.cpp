@@ -42,6 +42,7 @@ bool WorkbookReader::read(const QString &fileName)
         if (data.size() != file.size())
             return fail(file.errorString());
         XlsxReader reader;
+        reader.setProgress(progress);
         if (!reader.read(data, &grid))
             return fail(reader.errorString());
     } else if (start == compoundFileMagic) {
@@ -49,6 +50,8 @@ bool WorkbookReader::read(const QString &fileName)
         XlsReader reader;
         if (!reader.read(fileName, &grid))
             return fail(reader.errorString());
+        if (progress && !progress(1, 1))
+            return fail(QStringLiteral("cancelled"));
     } else {
         return fail(QStringLiteral("neither an .xlsx nor an .xls workbook"));
     }

@@ -19,6 +19,10 @@ public:
     // Rows are cut after keptColumns columns.
     explicit WorkbookReader(int keptColumns);
 
+    // Told, now and then while a file is read, how far the read has come
+    // (part of whole); when it returns false the read stops and fails.
+    void setProgress(const std::function<bool(qint64 part, qint64 whole)> &progress) { this->progress = progress; }
+
     // Returns false, with no rows and errorString() set, when the file cannot
     // be read as a workbook.
     bool read(const QString &fileName);
@@ -27,6 +31,9 @@ public:
     // The same rows, handed over one by one and released as they go, so
     // that a full sheet never exists twice in memory; see SheetGrid.
     void takeRows(const std::function<bool(const SheetGrid::Row &)> &sink) { grid.takeRows(sink); }
+    // The sheet's number of the first row of the used range; see SheetGrid.
+    int firstRowNumber() const { return grid.firstRowNumber(); }
+    int rowCount() const { return grid.rowCount(); }
     QString errorString() const { return error; }
 
 private:
@@ -35,4 +42,5 @@ private:
     int keptColumns;
     SheetGrid grid;
     QString error;
+    std::function<bool(qint64, qint64)> progress;
 };

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <xlsxwriter.h>
 
 namespace {
@@ -102,6 +105,14 @@ lxw_error writeSummary(lxw_workbook *workbook, const QString &name, const QVecto
 }
 }
 
+namespace {
+QString withSystemReason(const QString &error)
+{
+    const int code = errno;
+    return code == 0 ? error : QStringLiteral("%1 (%2)").arg(error, QString::fromLocal8Bit(std::strerror(code)));
+}
+}
+
 bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &model)
 {
     error.clear();
@@ -110,9 +121,12 @@ bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &mo
     // however long the table is.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
+    // The system's reason for a failed open or write is kept beside the
+    // writer's own words.
+    errno = 0;
     lxw_workbook *workbook = workbook_new_opt(path.constData(), &options);
     if (!workbook) {
-        error = QStringLiteral("cannot create the workbook");
+        error = withSystemReason(QStringLiteral("cannot create the workbook"));
         return false;
     }
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
@@ -162,7 +176,7 @@ bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &mo
         result = closed;
     if (result == LXW_NO_ERROR)
         return true;
-    error = QString::fromUtf8(lxw_strerror(result));
+    error = withSystemReason(QString::fromUtf8(lxw_strerror(result)));
     // A file that could not be created was never touched; anything else
     // written is incomplete.
     if (closed != LXW_ERROR_CREATING_XLSX_FILE)

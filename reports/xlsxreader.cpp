@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace {
+const int rowsPerProgress = 4096;
 const QString rootRelationships = QStringLiteral("_rels/.rels");
 const QString defaultWorkbook = QStringLiteral("xl/workbook.xml");
 // The last day a workbook can hold, 9999-12-31, as a serial number.
@@ -281,10 +282,12 @@ bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid
             const QByteArray number = xml.attribute("r");
             bool ok = true;
             row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
+            if (++rowCount > SheetGrid::maxRows || (number.isEmpty() && row >= SheetGrid::maxRows))
+                return fail(QStringLiteral("sheet: more rows than a sheet holds"));
             if (!ok || row < 0 || row >= SheetGrid::maxRows)
                 return fail(QStringLiteral("sheet: bad row number \"%1\"").arg(QString::fromUtf8(number)));
-            if (++rowCount > SheetGrid::maxRows)
-                return fail(QStringLiteral("sheet: more rows than a sheet holds"));
+            if (progress && rowCount % rowsPerProgress == 0 && !progress(xml.offset(), member->size()))
+                return fail(QStringLiteral("cancelled"));
             column = -1;
         } else if (!readCell(xml, &row, &column, grid)) {
             return false;

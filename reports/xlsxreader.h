@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QDateTime;
 class SheetGrid;
 class XmlScanner;
@@ -23,6 +25,10 @@ public:
     // The worksheet is read as it is inflated, up to this many bytes: far
     // more than a full sheet of the export's five columns takes.
     static constexpr qint64 maxSheetSize = qint64(768) * 1024 * 1024;
+
+    // Told every few thousand rows how much of the worksheet has been read;
+    // when it returns false the read stops and fails.
+    void setProgress(const std::function<bool(qint64 part, qint64 whole)> &progress) { this->progress = progress; }
 
     // Fills grid; returns false with errorString() set when the data is no
     // readable workbook.
@@ -51,6 +57,7 @@ private:
     bool xmlFailed(const XmlScanner &xml, const QString &part);
 
     QString error;
+    std::function<bool(qint64, qint64)> progress;
     QStringList sharedStrings;
     QVector<bool> dateStyles;
     bool date1904 = false;

@@ -2,6 +2,7 @@
 // stored items at start-up, every change of an item is handed to the store,
 // and an item's readings are read when it is first activated.
 #include "app/widget.h"
+#include "ui_widget.h"
 
 #include "device/dmmdata.h"
 #include "inspection/inspectionsettings.h"
@@ -9,6 +10,7 @@
 #include "store/sessionstore.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItem>
@@ -32,7 +34,29 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
             reloadItemView();
         }
     });
-    sessionStore->open(SessionStore::folderForNewWindow());
+    // The items shown came from a store that the check found damaged, now
+    // moved aside: the tree starts as on a first start.
+    connect(sessionStore, &SessionStore::restarted, this, [this] {
+        ItemData *storeItem = storeDataItem();
+        const int found = liveGroupItem->rowCount();
+        storeIds.clear();
+        unloadedItems.clear();
+        pendingItem = nullptr;
+        storeItem->setInspection({});
+        storeItemCreated(storeItem);
+        auto *first = new ItemData(QStringLiteral("Measure1"), ItemData::MeasureData);
+        const QModelIndex index = appendItemNode(first)->index();
+        storeItemCreated(first);
+        itemSetToActive(index);
+        ui->tvItems->setCurrentIndex(index);
+        slotCurrentRowChanged(index, QModelIndex());
+        for (int row = 0; row < found; ++row)
+            delete liveGroupItem->child(row)->data(TvItemModel::ItemDataRole).value<ItemData *>();
+        liveGroupItem->removeRows(0, found);
+    });
+    // After a session that did not end cleanly the store is checked once
+    // the window shows (loadPendingReadings).
+    sessionStore->open(SessionStore::folderForNewWindow(), true);
 
     const QModelIndex active = addStoredItems(storeGroup);
     ItemData *storeItem = storeDataItem();
@@ -144,6 +168,16 @@ void Widget::loadStoredReadings(ItemData *item)
 // in front.
 void Widget::loadPendingReadings()
 {
+    if (sessionStore->mode() == SessionStore::Mode::Checking) {
+        const QString checking = tr("Checking the session store, as Merido did not end cleanly last time...");
+        ui->statusBar->showMessage(checking);
+        ui->statusBar->repaint();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        sessionStore->checkNow();
+        QGuiApplication::restoreOverrideCursor();
+        if (ui->statusBar->currentMessage() == checking)
+            ui->statusBar->clearMessage();
+    }
     ItemData *item = pendingItem;
     pendingItem = nullptr;
     if (!item || item != activeItem || !unloadedItems.contains(item))

@@ -127,7 +127,7 @@ QString SessionStore::filePath() const
     return QDir(m_folder).filePath(fileName());
 }
 
-void SessionStore::open(const QString &folder)
+void SessionStore::open(const QString &folder, bool checkLater)
 {
     m_folder = folder;
     // Without either variable the data folder would be made below the root.
@@ -138,8 +138,55 @@ void SessionStore::open(const QString &folder)
                       .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    if (!folder.isEmpty() && tryOpen() == OpenResult::Opened)
+    if (folder.isEmpty())
+        return;
+    m_checkLater = checkLater;
+    const OpenResult result = tryOpen();
+    m_checkLater = false;
+    if (result == OpenResult::Opened)
         m_mode = Mode::Saving;
+    else if (result == OpenResult::Unchecked)
+        m_mode = Mode::Checking;
+}
+
+void SessionStore::checkNow()
+{
+    if (m_mode != Mode::Checking)
+        return;
+    QSqlDatabase db = database(m_connection);
+    OpenResult result = checkIntegrity(db) ? prepareForWriting(db) : OpenResult::Damaged;
+    const bool damaged = result == OpenResult::Damaged;
+    if (damaged) {
+        // What was handed out came from the damaged file.
+        forgetContents();
+        m_checkIntegrity = false;
+        result = moveAside() ? openDatabase() : OpenResult::Refused;
+    }
+    if (result != OpenResult::Opened) {
+        closeDatabase();
+        if (result == OpenResult::Refused)
+            releaseLock();
+        else if (result != OpenResult::Failed)
+            failWrite(tr("the store could not be opened"));
+    } else {
+        m_checkIntegrity = false;
+        m_mode = Mode::Saving;
+        if (!m_queue.isEmpty())
+            m_writeTimer->start();
+    }
+    if (damaged)
+        emit restarted();
+}
+
+void SessionStore::forgetContents()
+{
+    m_queue.clear();
+    m_items.clear();
+    m_activeItem = 0;
+    m_ids = StoreIds();
+    m_names.clear();
+    m_nextItem = 1;
+    m_contentsKnown = false;
 }
 
 // Takes the lock, then opens, checks and reads the database. Failed: the
@@ -172,7 +219,7 @@ SessionStore::OpenResult SessionStore::tryOpen()
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged)
         result = moveAside() ? openDatabase() : OpenResult::Refused;
-    if (result != OpenResult::Opened)
+    if (result != OpenResult::Opened && result != OpenResult::Unchecked)
         closeDatabase();
     if (result == OpenResult::Refused)
         releaseLock();
@@ -241,19 +288,27 @@ SessionStore::OpenResult SessionStore::openDatabase()
         return OpenResult::Refused;
     }
     // The full check reads the whole file, half a second for a million
-    // readings, so it runs only after a crash; damage found later is
-    // reported when the readings are read.
-    if (m_checkIntegrity && !checkIntegrity(db))
+    // readings, so it runs only after a crash, and then, when asked, after
+    // the items are read; damage found later is reported when the readings
+    // are read.
+    if (m_checkIntegrity && !m_checkLater && !checkIntegrity(db))
         return OpenResult::Damaged;
     // All is read before anything is written: a store found damaged is
     // moved aside exactly as it was found.
     if (!readContents(db, version))
         return OpenResult::Damaged;
+    m_foundVersion = version;
+    if (m_checkIntegrity && m_checkLater)
+        return OpenResult::Unchecked;
+    return prepareForWriting(db);
+}
 
+SessionStore::OpenResult SessionStore::prepareForWriting(QSqlDatabase db)
+{
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    if (version < schemaVersion && !migrate(db, version))
+    if (m_foundVersion < schemaVersion && !migrate(db, m_foundVersion))
         return OpenResult::Failed;
     return OpenResult::Opened;
 }
@@ -530,6 +585,7 @@ void SessionStore::queue(StoreChange change)
 
 void SessionStore::flush()
 {
+    checkNow();
     m_writeTimer->stop();
     if (!finishWrite() || m_queue.isEmpty())
         return;

@@ -46,6 +46,7 @@ public:
 
     enum class Mode {
         Saving,   // open and written
+        Checking, // open and read, its check still due; changes wait in memory
         Retrying, // the last write or open failed; changes wait in memory
         Off       // this session is not saved
     };
@@ -72,8 +73,15 @@ public:
 
     // Opens the store in the folder, creating it when there is none. What
     // goes wrong is reported through warning(); the store then runs in one
-    // of the other modes. An empty folder keeps nothing, silently.
-    void open(const QString &folder);
+    // of the other modes. An empty folder keeps nothing, silently. After a
+    // session that did not end cleanly the whole file is checked first, which
+    // takes seconds for a large store: with `checkLater` the items are read
+    // at once and the check waits for checkNow(), nothing being written
+    // until then (mode Checking).
+    void open(const QString &folder, bool checkLater = false);
+    // Runs the check open() left for later. A store found damaged is moved
+    // aside and a new, empty one started (restarted()).
+    void checkNow();
     Mode mode() const { return m_mode; }
     QString filePath() const;
 
@@ -109,18 +117,23 @@ signals:
     void resumed(const QString &message);
     // A line for the message log only: a change the database refused.
     void note(const QString &message);
+    // The check found the store damaged after its items had been handed
+    // out: it was moved aside, and the store starts empty.
+    void restarted();
     // The store opened only after this session had begun: items() now
     // holds the stored items for the window to add (see mergeStoredItems).
     void openedLate();
 
 private:
-    enum class OpenResult { Opened, Failed, Refused, Damaged };
+    enum class OpenResult { Opened, Unchecked, Failed, Refused, Damaged };
 
     OpenResult tryOpen();
     bool takeOverOwnLock();
     QString lockPath() const;
     void releaseLock();
     OpenResult openDatabase();
+    OpenResult prepareForWriting(QSqlDatabase db);
+    void forgetContents();
     bool migrate(QSqlDatabase db, int version);
     bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
@@ -159,6 +172,8 @@ private:
     QThread m_thread;
     std::unique_ptr<StoreWriter> m_writer;
     bool m_checkIntegrity = false;
+    bool m_checkLater = false;
+    int m_foundVersion = 0;
     bool m_contentsKnown = false;
     bool m_openedLate = false;
     bool m_warned = false;

@@ -71,8 +71,12 @@ int import(const QString &file)
     if (!reader.read(file))
         qFatal("import: %s", qPrintable(reader.errorString()));
     ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
-    if (!ReadingRow::appendRows(reader, &item))
-        qFatal("import: a row is no reading");
+    const SkippedRows skipped = ReadingRow::takeReadings(reader, [&item](DmmData *reading) {
+        item.appendData(reading, false);
+        return true;
+    });
+    if (skipped.count() > 0)
+        qFatal("import: %s", qPrintable(skipped.text()));
     item.updateStatistics();
     const double ms = timer.nsecsElapsed() / 1e6;
     if (item.dataList().size() != fullSheet)

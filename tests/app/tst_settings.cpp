@@ -128,7 +128,8 @@ private slots:
 #endif
     }
 
-    // Something else in the file's place is neither read nor written.
+    // Something else in the file's place is neither read nor written, and
+    // the message names the file.
     void notAFileWarns()
     {
         QFETCH(bool, fifo);
@@ -144,7 +145,7 @@ private slots:
         QString text;
         answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
         window.close();
-        QCOMPARE(text, QString("Can not open file."));
+        QCOMPARE(text, "Can not open file.\n" + QDir::toNativeSeparators(path()) + " is not a regular file.");
         QVERIFY(window.isHidden());
     }
 

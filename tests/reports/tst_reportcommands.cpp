@@ -1,7 +1,9 @@
 #include "app/widget.h"
 #include "items/tvitemmodel.h"
 #include "reportfixtures.h"
+#include "reports/readingrow.h"
 #include "reports/workbookreader.h"
+#include "reports/workbookwriter.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -140,7 +143,7 @@ private slots:
         QTest::newRow("chart, no suffix") << "rbChart" << "chart" << "chart.jpg" << "";
         QTest::newRow("chooser cancelled") << "rbChart" << "" << "" << "";
         QTest::newRow("unwritable") << "rbHistogram" << "no-such-folder/h.jpg" << ""
-                                    << "The datas is exported failed.";
+                                    << "The datas is exported failed.\nThe folder %1 does not exist.";
     }
 
     // A picture of the current contents, silent on success, a warning when
@@ -160,7 +163,7 @@ private slots:
         answerModals(answers);
         action("actionExport")->trigger();
 
-        QCOMPARE(shown, message);
+        QCOMPARE(shown, message.arg(QDir::toNativeSeparators(path("no-such-folder"))));
         QVERIFY(!QGuiApplication::overrideCursor());
         if (written.isEmpty()) {
             QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
@@ -229,22 +232,32 @@ private slots:
     void unwritableFiles_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("workbook") << "rbTable";
-        QTest::newRow("PDF report") << "rbPdf";
+        QTest::newRow("workbook, missing folder") << "rbTable" << "no-such-folder/readings"
+                                                  << "The folder %1/no-such-folder does not exist.";
+        QTest::newRow("PDF report, missing folder") << "rbPdf" << "no-such-folder/readings"
+                                                    << "The folder %1/no-such-folder does not exist.";
+        // The name chosen gets its suffix, and that names a folder.
+        QTest::newRow("workbook, a folder in its place") << "rbTable" << "folder" << "%1/folder.xlsx is a folder.";
+        QTest::newRow("PDF report, a folder in its place") << "rbPdf" << "folder" << "%1/folder.pdf is a folder.";
     }
 
-    // Failure is reported as failure, and no file is left behind.
+    // Failure is reported as failure with its reason, and no file is left
+    // behind.
     void unwritableFiles()
     {
         QFETCH(QString, button);
+        QFETCH(QString, chosen);
+        QFETCH(QString, reason);
 
         fillMeasure1(3);
-        const QString target = path("no-such-folder/readings");
+        QVERIFY(QDir(dir->path()).mkpath(button == "rbTable" ? "folder.xlsx" : "folder.pdf"));
         QString message;
-        answerModals({exportAs(button), file(target), clickMessageBox(QMessageBox::Ok, &message)});
+        answerModals({exportAs(button), file(path(chosen)), clickMessageBox(QMessageBox::Ok, &message)});
         action("actionExport")->trigger();
-        QCOMPARE(message, QString("The datas is exported failed."));
+        QCOMPARE(message, "The datas is exported failed.\n" + reason.arg(QDir::toNativeSeparators(dir->path())));
         QVERIFY(QDir(dir->path()).entryList(QDir::Files).isEmpty());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -303,7 +316,8 @@ private slots:
         QString message;
         answerModals({exportAs(button), file(path("export")), clickMessageBox(QMessageBox::Ok, &message)});
         QVERIFY(runWithFileSizeLimit(4096, [this] { action("actionExport")->trigger(); }));
-        QCOMPARE(message, QString("The datas is exported failed."));
+        QVERIFY2(message.startsWith("The datas is exported failed.\n"), qPrintable(message));
+        QVERIFY2(message.contains("File too large"), qPrintable(message));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     }
 #endif
@@ -351,8 +365,6 @@ private slots:
             << QStringList{"1", "2026-03-01 09:30:00", "4.92", "mil", "Fe"} << "Avg:4.92";
         QTest::newRow("a million blank rows between two readings") << "blank-rows.xlsx" << ok << 2 << "um"
                                                                    << calcRow << "Avg:125.0";
-        QTest::newRow("rows of four cells") << "four-columns.xlsx" << "The datas is imported failed." << 0 << "um"
-                                            << QStringList() << "Avg:0.0";
     }
 
     void importedItems()
@@ -395,21 +407,83 @@ private slots:
     void unreadableFiles_data()
     {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("not a workbook") << "not-a-workbook.xlsx";
-        QTest::newRow("truncated") << "truncated.xlsx";
-        QTest::newRow("damaged .xls") << "fuzz-freexl-stack-underflow.bin";
+        QTest::newRow("not a workbook") << "not-a-workbook.xlsx" << "neither an .xlsx nor an .xls workbook";
+        QTest::newRow("truncated") << "truncated.xlsx" << "not a zip archive";
+        QTest::newRow("damaged .xls") << "fuzz-freexl-stack-underflow.bin" << "not a readable .xls workbook";
+        QTest::newRow("entities") << "doctype.xlsx" << "sheet: document type declarations are not accepted at byte 21";
+        QTest::newRow("more rows than a sheet holds") << "too-many-rows.xlsx" << "sheet: more rows than a sheet holds";
+        QTest::newRow("rows of four cells") << "four-columns.xlsx"
+            << "No row is a reading.\n2 rows skipped, not readings:\nrow 2: fewer than five columns\n"
+               "row 3: fewer than five columns";
     }
 
-    // A message, and no item.
+    // The reason on a line of its own below the message, and no item.
     void unreadableFiles()
     {
         QFETCH(QString, file);
+        QFETCH(QString, reason);
 
-        QCOMPARE(import(fixture(file)), QString("The datas is imported failed."));
+        QCOMPARE(import(fixture(file)), "The datas is imported failed.\n" + reason);
         QCOMPARE(liveItems(), 1);
         QVERIFY(tree->isEnabled());
         QCOMPARE(item(node(1, 0))->name(), QString("Measure1"));
+    }
+
+    // Rows that are no reading are skipped and named by their row on the
+    // sheet; when none is left, nothing is imported.
+    void malformedRows_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("count");
+
+        const QDateTime time(QDate(2026, 3, 1), QTime(9, 30, 5));
+        const auto row = [&time](const QVariant &value, const QVariant &unit = "um") {
+            return QVariantList{1.0, time, value, unit, "Fe"};
+        };
+        QTest::newRow("a bad row among readings, after a blank one")
+            << QList<QVariantList>{row("125"), QVariantList(), row("abc"), row(130.0)}
+            << "The datas is imported successfully.\n1 row skipped, not a reading:\n"
+               "row 4: the value \"abc\" is not a number" << 2;
+        QTest::newRow("no row is a reading")
+            << QList<QVariantList>{row("NaN"), row("=cmd|' /C calc'!A0"), row(QVariant())}
+            << "The datas is imported failed.\nNo row is a reading.\n3 rows skipped, not readings:\n"
+               "row 2: the value \"NaN\" is not a number\n"
+               "row 3: the value \"=cmd|' /C calc'\u2026\" looks like a formula\nrow 4: no value" << -1;
+        const QVariantList furlong = row("125", "furlong");
+        QTest::newRow("more bad rows than listed")
+            << QList<QVariantList>{furlong, furlong, furlong, furlong, furlong, furlong, furlong, row("125", "mil")}
+            << "The datas is imported successfully.\n7 rows skipped, not readings:\n"
+               "row 2: the unit \"furlong\" is neither um nor mil\nrow 3: the unit \"furlong\" is neither um nor mil\n"
+               "row 4: the unit \"furlong\" is neither um nor mil\nrow 5: the unit \"furlong\" is neither um nor mil\n"
+               "row 6: the unit \"furlong\" is neither um nor mil\nand 2 more" << 1;
+    }
+
+    void malformedRows()
+    {
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(QString, message);
+        QFETCH(int, count);
+
+        QStandardItemModel sheet(rows.size(), ReadingRow::cellCount);
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                sheet.setData(sheet.index(r, c), rows.at(r).at(c));
+        }
+        using Kind = WorkbookWriter::ColumnKind;
+        WorkbookWriter writer({"No.", "Time", "Value", "Unit", "Basis"},
+                              {Kind::Number, Kind::DateTime, Kind::Number, Kind::Text, Kind::Text});
+        QVERIFY(writer.write(path("rows.xlsx"), sheet));
+
+        QCOMPARE(import(path("rows.xlsx")), message);
+        QCOMPARE(liveItems(), count < 0 ? 1 : 2);
+        if (count >= 0) {
+            QCOMPARE(item(node(1, 1))->dataList().size(), count);
+            QCOMPARE(table()->rowCount(), count);
+        }
+        QVERIFY(tree->isEnabled());
     }
 
     // The number counts the items named Import..., groups included, so a

@@ -126,7 +126,9 @@ private slots:
         QTest::newRow("mils") << "4.92" << "mil" << 4.92 * 25.4 << 4.92 << "125" << "4.92";
         QTest::newRow("negative over range") << "   -OL" << "um" << 0.0 << 0.0 << "   -OL" << "   -OL";
         QTest::newRow("over range, any spelling") << "OL" << "mil" << 0.0 << 0.0 << "    OL" << "    OL";
-        QTest::newRow("not a number") << "abc" << "um" << 0.0 << 0.0 << "abc" << "0.00";
+        QTest::newRow("below zero, as a gauge may show") << "-0.5" << "um" << -0.5 << -0.5 / 25.4 << "-0.5" << "-0.02";
+        QTest::newRow("the largest the gauge shows") << "99999.999" << "um" << 99999.999 << 99999.999 / 25.4
+                                                     << "99999.999" << "3937.01";
     }
 
     void readingRows()
@@ -153,6 +155,78 @@ private slots:
         reading.reset(ReadingRow::toReading({1.0, "2026-03-01 09:30:05", value, unit, "Fe"}));
         QCOMPARE(reading->time(), time);
         QVERIFY(!ReadingRow::toReading({1.0, time, value, unit}));
+    }
+
+    // Each row that is no reading, and the few words that say why.
+    void malformedRows_data()
+    {
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<QString>("fault");
+
+        const QDateTime time(QDate(2026, 3, 1), QTime(9, 30, 5));
+        const auto row = [&time](const QVariant &value, const QVariant &unit = "um", const QVariant &at = QVariant(),
+                                 const QVariant &basis = "Fe") {
+            return QVariantList{1.0, at.isValid() ? at : time, value, unit, basis};
+        };
+        QTest::newRow("four cells") << QVariantList{1.0, time, "125", "um"} << "fewer than five columns";
+        QTest::newRow("empty value cell") << row(QVariant()) << "no value";
+        QTest::newRow("blanks for a value") << row("   ") << "no value";
+        QTest::newRow("text") << row("abc") << "the value \"abc\" is not a number";
+        QTest::newRow("error value") << row("#DIV/0!") << "the value \"#DIV/0!\" is not a number";
+        QTest::newRow("NaN") << row("NaN") << "the value \"NaN\" is not a number";
+        QTest::newRow("an L in a text") << row("LOL") << "the value \"LOL\" is not a number";
+        QTest::newRow("1e308") << row("1e308") << "the value \"1e308\" is beyond what the gauge shows";
+        QTest::newRow("infinite number cell") << row(qInf()) << "the value \"inf\" is beyond what the gauge shows";
+        QTest::newRow("just beyond five digits") << row("99999.9995", "mil")
+                                                 << "the value \"99999.9995\" is beyond what the gauge shows";
+        QTest::newRow("formula") << row("=cmd|' /C calc'!A0")
+                                 << "the value \"=cmd|' /C calc'\u2026\" looks like a formula";
+        QTest::newRow("number with a plus") << row("+125") << "the value \"+125\" looks like a formula";
+        QTest::newRow("formula basis") << row("125", "um", QVariant(), "@SUM(A1)")
+                                       << "the basis \"@SUM(A1)\" looks like a formula";
+        QTest::newRow("unknown unit") << row("125", "furlong") << "the unit \"furlong\" is neither um nor mil";
+        QTest::newRow("a number for a unit") << row("125", 4.0) << "the unit \"4\" is neither um nor mil";
+        QTest::newRow("impossible date") << row("125", "um", "2026-02-30 10:00:00") << "no valid time";
+        QTest::newRow("a number for a time") << row("125", "um", 46082.0) << "no valid time";
+    }
+
+    void malformedRows()
+    {
+        QFETCH(QVariantList, row);
+        QFETCH(QString, fault);
+
+        QString why;
+        QVERIFY(!ReadingRow::toReading(row.toVector(), &why));
+        QCOMPARE(why, fault);
+    }
+
+    // How many rows were skipped, the first few by row number, and how many
+    // more.
+    void skippedRows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("one") << 1 << "1 row skipped, not a reading:\nrow 2: no value";
+        QTest::newRow("as many as listed") << SkippedRows::listed
+            << "5 rows skipped, not readings:\nrow 2: no value\nrow 3: no value\nrow 4: no value\n"
+               "row 5: no value\nrow 6: no value";
+        QTest::newRow("more") << 1204
+            << "1204 rows skipped, not readings:\nrow 2: no value\nrow 3: no value\nrow 4: no value\n"
+               "row 5: no value\nrow 6: no value\nand 1199 more";
+    }
+
+    void skippedRows()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+
+        SkippedRows skipped;
+        for (int i = 0; i < count; ++i)
+            skipped.add(i + 2, "no value");
+        QCOMPARE(skipped.count(), count);
+        QCOMPARE(skipped.text(), text);
     }
 
     void emptyFile()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -236,6 +237,66 @@ private slots:
             w.activate(w.node(1, 1));
             QCOMPARE(w.column(2), QStringList{"7"});
         }
+    }
+
+    // After a session that did not end cleanly the whole store is checked,
+    // which takes seconds for a large one: the window is built and shown
+    // first. A store found damaged is then moved aside and the tree starts
+    // afresh; a sound one goes on as usual.
+    void checkAfterAnUncleanEndRunsOnceTheWindowShows_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void checkAfterAnUncleanEndRunsOnceTheWindowShows()
+    {
+        QFETCH(bool, damaged);
+        w.closeWindow();
+        {
+            SessionStore store;
+            store.open(folder());
+            const qint64 item = store.items().constLast().id; // Measure1, after Store Data
+            for (int i = 0; i < 3000; ++i)
+                store.appendReading(item, *std::unique_ptr<DmmData>(makeReading(100 + i % 50)));
+        }
+        QFile file(folder() + "/session.db");
+        if (damaged) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.seek(file.size() / 2 / 4096 * 4096);
+            file.write(QByteArray(2048, '\x5a'));
+            file.close();
+        }
+        QFile lock(folder() + "/session.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\ntst_sessionwindow\n\n");
+        lock.close();
+        const auto aside = [this] { return QDir(folder()).entryList({"session-damaged-*.db"}); };
+
+        QString box;
+        if (damaged)
+            answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.window = new Widget;
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QVERIFY(aside().isEmpty());
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        QCoreApplication::processEvents();
+        if (damaged) {
+            QTRY_VERIFY(box.contains("It was moved to"));
+            QCOMPARE(aside().size(), 1);
+            QCOMPARE(children(), QStringList{"Measure1"});
+            QCOMPARE(w.table()->rowCount(), 0);
+        } else {
+            QVERIFY(aside().isEmpty());
+            QCOMPARE(w.table()->rowCount(), 3000);
+        }
+        w.trigger("actionConnect");
+        w.trigger("actionStart");
+        live(7);
+        reopen();
+        QCOMPARE(w.table()->rowCount(), damaged ? 1 : 3001);
     }
 
     // A store that cannot be opened at start but can later: its items are
