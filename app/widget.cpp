@@ -108,6 +108,8 @@ void Widget::initWidget()
 
     // Activating the first item reloads the inspection page too.
     initInspection();
+    initReportSettings();
+    initPhotos();
     itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
     initItemTree();
 

@@ -18,6 +18,7 @@ class Histogram;
 class IDmm;
 class IMyDmm;
 class InspectionPage;
+class ItemPhotos;
 class MessageLines;
 class QStandardItem;
 class SerialDeviceInf;
@@ -115,9 +116,13 @@ private:
     QString settingsFilePath() const;
     void exportExcel();
     void exportPdf(const QString &sceneFile);
+    void exportCsv();
     void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
     void initInspection();
+    void initReportSettings();
+    void initPhotos();
+    void showPhotos();
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
@@ -171,6 +176,7 @@ private:
     // The "Inspection" tab and the running statistics of the active item
     // against its requirements, shown at most 25 times a second.
     InspectionPage *inspectionPage = nullptr;
+    ItemPhotos *photos = nullptr;
     InspectionStatistics inspection;
     UpdateThrottle *inspectionRefresh = nullptr;
     // Counting every reading costs as much as filling the other views, so an

@@ -9,6 +9,7 @@
 #include "charts/updatethrottle.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
+#include "inspection/itemphotos.h"
 #include "items/datamodel.h"
 #include "reports/exportfile.h"
 
@@ -45,6 +46,7 @@ void Widget::reloadInspection()
     inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(activeItem->unit())
                                            : InspectionSettings());
     recountInspection();
+    showPhotos();
 }
 
 void Widget::slotInspectionEdited(const InspectionSettings &settings)
@@ -97,6 +99,8 @@ void Widget::slotInspectionReport()
     const QList<DmmData *> readings = activeItem->dataList();
     InspectionReport report(activeItem->name(), readings, inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
+    report.setReportSettings(ReportSettings::load());
+    report.setPhotos(photos->photos(activeItem));
     // A failed report, a full disk included, leaves no broken file behind.
     const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
     if (written)

@@ -7,12 +7,15 @@
 #include "charts/chartscale.h"
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "reports/letterhead.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 const int resolution = 300; // dots per inch of the page layout
@@ -107,8 +110,10 @@ bool InspectionReport::write(QIODevice *device)
     painter.setFont(sized(painter.font(), 9));
     lineHeight = painter.fontMetrics().lineSpacing();
 
+    const Letterhead letterhead(reportSettings);
+    const int header = letterhead.headerHeight(painter);
     const QRect page(0, 0, writer.width(), writer.height());
-    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight);
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
     const Entries spots = spotEntries();
     const Entries values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
@@ -116,21 +121,44 @@ bool InspectionReport::write(QIODevice *device)
     const int perPage = qMax(1, entryRows * values.columns);
     const int spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
     const int readingPages = (values.list.size() + perPage - 1) / perPage;
-    pages = 1 + spotPages + readingPages;
+    const bool signOff = reportSettings.hasSignOff();
+    const int photoPages = (photos.size() + 1) / 2;
+    pages = 1 + photoPages + spotPages + readingPages + signOff;
 
-    drawFirstPage(painter, area);
-    drawFooter(painter, page, 1);
-    int number = 1;
-    for (int p = 0; p < spotPages; ++p) {
-        writer.newPage();
-        drawEntries(painter, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
-                    spotsPerPage);
+    // Each page's contents below the header, the footer below them.
+    int number = 0;
+    auto drawPage = [&](const std::function<void()> &contents) {
+        if (number > 0)
+            writer.newPage();
+        letterhead.drawHeader(painter, page.width());
+        if (header)
+            painter.translate(0, header);
+        contents();
+        if (header)
+            painter.translate(0, -header);
         drawFooter(painter, page, ++number);
+    };
+    drawPage([&] { drawFirstPage(painter, area); });
+    for (int p = 0; p < photoPages; ++p)
+        drawPage([&] { drawPhotos(painter, area, 2 * p); });
+    for (int p = 0; p < spotPages; ++p) {
+        drawPage([&] {
+            drawEntries(painter, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
+                        spotsPerPage);
+        });
     }
     for (int p = 0; p < readingPages; ++p) {
-        writer.newPage();
-        drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
-        drawFooter(painter, page, ++number);
+        drawPage([&] {
+            drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
+        });
+    }
+    if (signOff) {
+        drawPage([&] {
+            painter.setFont(sized(painter.font(), 11, true));
+            painter.drawText(0, painter.fontMetrics().ascent(), tr("Sign-off — %1").arg(itemName));
+            painter.setFont(sized(painter.font(), 9));
+            letterhead.drawSignOff(painter, area.adjusted(0, 3 * lineHeight, 0, 0));
+        });
     }
     return painter.end();
 }
@@ -140,12 +168,14 @@ int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
     const QFont body = painter.font();
     painter.setFont(sized(body, 16, true));
     int y = painter.fontMetrics().height();
-    painter.drawText(0, y, tr("Coating thickness inspection report"));
+    painter.drawText(0, y, reportSettings.title.isEmpty() ? tr("Coating thickness inspection report")
+                                                           : reportSettings.title);
     painter.setFont(sized(body, 11));
     y += painter.fontMetrics().height() * 3 / 2;
     painter.drawText(0, y, itemName);
     painter.setFont(body);
     y += lineHeight;
+    y = Letterhead(reportSettings).drawReferences(painter, y, area.width());
     y = drawDetails(painter, y, area);
     y = drawVerdict(painter, y + lineHeight, area);
     y = drawStatistics(painter, y + lineHeight, area);
@@ -531,6 +561,33 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
         painter.setFont(body);
     }
     painter.setPen(Qt::black);
+}
+
+// Up to two photos, one above the other, each scaled to fit half the page
+// with its caption and the time it was added below it.
+void InspectionReport::drawPhotos(QPainter &painter, const QRect &area, int first)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, painter.fontMetrics().ascent(), tr("Photos — %1").arg(itemName));
+    painter.setFont(body);
+    const int top = 2 * lineHeight;
+    const int slot = (area.height() - top) / 2;
+    for (int i = first; i < qMin(first + 2, photos.size()); ++i) {
+        const StoredPhoto &photo = photos.at(i);
+        const int y = top + (i - first) * slot;
+        const QRect frame(0, y, area.width(), slot - 3 * lineHeight);
+        const QImage image = QImage::fromData(photo.jpeg, "JPEG");
+        if (!image.isNull()) {
+            const QSize size = image.size().scaled(frame.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(QPoint(frame.left() + (frame.width() - size.width()) / 2, frame.top()), size), image);
+            const QString time = QDateTime::fromMSecsSinceEpoch(photo.addedMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+            const QString caption = photo.caption.isEmpty() ? time : tr("%1 (%2)").arg(photo.caption, time);
+            painter.drawText(QRect(0, frame.top() + size.height() + lineHeight / 2, area.width(), lineHeight),
+                             Qt::AlignHCenter | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(caption, Qt::ElideMiddle, area.width()));
+        }
+    }
 }
 
 void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int number)

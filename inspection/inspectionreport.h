@@ -2,6 +2,9 @@
 
 #include "inspectionstatistics.h"
 
+#include "reports/reportsettings.h"
+#include "store/storechange.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
@@ -20,7 +23,10 @@ class QRect;
 // with every rule and the statistics; a histogram and a trend chart drawn as
 // vectors; the spots of the SSPC-PA 2 rules; then every reading in compact
 // columns with the out-of-limit values marked. Each page carries "n / N" and
-// the report date at its foot.
+// the report date at its foot. The item's photos follow the first page, two
+// to a page. With report settings, every page carries the
+// firm's header, the first page the client and references, and a last page
+// the sign-off.
 class InspectionReport
 {
     Q_DECLARE_TR_FUNCTIONS(InspectionReport)
@@ -35,6 +41,10 @@ public:
     // Letter where the locale measures in US units, A4 elsewhere.
     static QPageSize::PageSizeId pageSizeFor(const QLocale &locale);
     void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
+    // The letterhead, references and sign-off; none by default.
+    void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
+    // Photos follow the first page, two to a page; none by default.
+    void setPhotos(const QList<StoredPhoto> &list) { photos = list; }
 
     // False when painting failed.
     bool write(QIODevice *device);
@@ -70,6 +80,7 @@ private:
     void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
     void drawEntries(QPainter &painter, const QRect &area, const QString &title, const QString &numberTitle,
                      const QString &valueTitle, const Entries &entries, int first, int count);
+    void drawPhotos(QPainter &painter, const QRect &area, int first);
     void drawFooter(QPainter &painter, const QRect &page, int number);
     Entries readingEntries() const;
     Entries spotEntries() const;
@@ -82,6 +93,8 @@ private:
     QString unit;
     InspectionStatistics statistics;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
+    ReportSettings reportSettings;
+    QList<StoredPhoto> photos;
     QDateTime created;
     int decimals = 1;
     int lineHeight = 0;

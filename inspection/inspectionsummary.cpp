@@ -4,6 +4,9 @@
 #include "inspectionverdict.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+#include <cmath>
 
 namespace {
 QString tr(const char *text)
@@ -76,4 +79,49 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
         }
     }
     return rows;
+}
+
+bool settingsFromSummary(const QVector<QVector<QVariant>> &rows, InspectionSettings *settings)
+{
+    InspectionSettings read;
+    bool hasRuleSet = false;
+    const QHash<QString, QString *> texts{
+        {tr("Project"), &read.job.project}, {tr("Structure"), &read.job.structure},
+        {tr("Area / location"), &read.job.area}, {tr("Inspector"), &read.job.inspector},
+        {tr("Gauge"), &read.job.gauge}, {tr("Notes"), &read.job.notes}, {tr("Unit"), &read.unit}};
+    // The settings come before the statistics, which repeat some captions.
+    for (const QVector<QVariant> &row : rows) {
+        const QString caption = row.value(0).toString();
+        if (caption == tr("Statistic"))
+            break;
+        const QVariant cell = row.value(1);
+        const bool number = cell.type() == QVariant::Double || cell.type() == QVariant::Int;
+        if (QString *text = texts.value(caption)) {
+            *text = cell.toString();
+        } else if (caption == tr("Rule set")) {
+            for (RuleSet ruleSet : {RuleSet::LimitsOnly, RuleSet::Iso19840, RuleSet::ImoPspc, RuleSet::SspcPa2}) {
+                if (cell.toString() == ruleSetName(ruleSet)) {
+                    read.ruleSet = ruleSet;
+                    hasRuleSet = true;
+                }
+            }
+        } else if (caption == tr("NDFT")) {
+            read.ndft = number ? cell.toDouble() : 0;
+        } else if (caption == tr("Minimum")) {
+            read.hasMinimum = number;
+            read.minimum = number ? cell.toDouble() : 0;
+        } else if (caption == tr("Maximum")) {
+            read.hasMaximum = number;
+            read.maximum = number ? cell.toDouble() : 0;
+        } else if (caption == tr("Roughness correction") && number) {
+            read.roughness = cell.toDouble();
+        } else if (caption == tr("Readings per spot") && number) {
+            read.spotSize = qMax(1, cell.toInt());
+        }
+    }
+    if (!hasRuleSet || read.unit.isEmpty() || !std::isfinite(read.ndft) || !std::isfinite(read.minimum)
+        || !std::isfinite(read.maximum) || !std::isfinite(read.roughness) || read.ndft < 0)
+        return false;
+    *settings = read;
+    return true;
 }

@@ -1,7 +1,10 @@
 #include "dlgexport.h"
 #include "ui_dlgexport.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
 
 dlgExport::dlgExport(QWidget *parent)
     : QDialog(parent)
@@ -58,8 +61,32 @@ void dlgExport::on_rbPdf_toggled(bool checked)
     ui->wgtScene->setVisible(checked);
 }
 
+void dlgExport::on_rbCsv_toggled(bool checked)
+{
+    if (checked)
+        m_exportType = 4;
+}
+
 void dlgExport::on_btnScenePic_clicked()
 {
     setSceneFile(QFileDialog::getOpenFileName(this, tr("Please select a scene picture."), QString(),
                                               QStringLiteral("Images(*.png *.xpm *.jpg)")));
+}
+
+// A path typed for the report's scene picture counts like a chosen one, but
+// only when it names a picture that can be read; otherwise the report would
+// be written without it while the export claimed success.
+void dlgExport::accept()
+{
+    const QString typed = ui->edtSceneName->text();
+    if (m_exportType == 3 && typed != m_sceneFile) {
+        if (!typed.isEmpty() && QImageReader(typed).read().isNull()) {
+            QMessageBox::warning(this, QString(),
+                                 tr("The scene picture cannot be read:\n%1").arg(QDir::toNativeSeparators(typed)));
+            ui->edtSceneName->setFocus();
+            return;
+        }
+        m_sceneFile = typed;
+    }
+    QDialog::accept();
 }

@@ -8,9 +8,9 @@ class dlgExport;
 }
 
 // The Export dialog: which output to write (0 workbook, 1 histogram picture,
-// 2 chart picture, 3 PDF report) and, for the report, the scene picture. The
-// scene file is set from outside or chosen with "..."; the line edit only
-// shows it and typed text is never read back.
+// 2 chart picture, 3 PDF report, 4 CSV table) and, for the report, the scene picture. The
+// scene file is set from outside, chosen with "..." or typed into the line
+// edit; a typed file must be a readable picture before the dialog closes.
 class dlgExport : public QDialog
 {
     Q_OBJECT
@@ -28,7 +28,9 @@ public slots:
     void on_rbHistogram_toggled(bool checked);
     void on_rbChart_toggled(bool checked);
     void on_rbPdf_toggled(bool checked);
+    void on_rbCsv_toggled(bool checked);
     void on_btnScenePic_clicked();
+    void accept() override;
 
 private:
     Ui::dlgExport *ui;

@@ -1,12 +1,14 @@
 // The Export command of the main window: the export dialog and the dispatch
-// to the four outputs, with the JPG pictures of the histogram and the chart.
+// to its outputs, with the JPG pictures of the histogram and the chart.
 #include "app/widget.h"
 #include "ui_widget.h"
 
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
+#include "items/itemdata.h"
 #include "reports/dlgexport.h"
 #include "reports/exportfile.h"
+#include "reports/readingscsv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,11 +84,30 @@ void Widget::on_actionExport_triggered()
                 sceneFileName = dialog.sceneFile();
             exportPdf(dialog.sceneFile());
             break;
+        case 4:
+            exportCsv();
+            break;
         default:
             break;
         }
     }
     QGuiApplication::restoreOverrideCursor();
+}
+
+// The readings of the item as a CSV table, in the item's unit.
+void Widget::exportCsv()
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, tr("Export the readings to a CSV file."), QString(),
+                                                        QStringLiteral("CSV File(*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("csv"));
+    const QList<DmmData *> readings = activeItem ? activeItem->dataList() : QList<DmmData *>();
+    const QString unit = activeItem ? activeItem->unit() : QStringLiteral("um");
+    QString error;
+    const bool written = ExportFile::save(
+        fileName, [&](QIODevice *device) { return ReadingsCsv::write(device, readings, unit); }, &error);
+    showExportResult(written, chosen, fileName, error);
 }
 
 void Widget::delay(int ms)
@@ -97,7 +118,7 @@ void Widget::delay(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
-// The outcome of a workbook or PDF export. When the file written is not the
+// The outcome of a workbook, PDF or CSV export. When the file written is not the
 // one chosen (a suffix was added or changed), the message names it; a
 // failure says why on its second line.
 void Widget::showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error)

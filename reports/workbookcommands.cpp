@@ -16,6 +16,9 @@
 #include <QMessageBox>
 
 namespace {
+// The captions and values of the "Summary" sheet's settings.
+const int summaryColumns = 2;
+
 bool isImportItem(const QModelIndex &index)
 {
     const auto *item = index.data(TvItemModel::ItemDataRole).value<ItemData *>();
@@ -94,6 +97,14 @@ void Widget::importExcel()
     if (!readings.isEmpty())
         activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
+    // A workbook written for an inspected item carries its job details and
+    // requirements on its "Summary" sheet: they come back with the readings.
+    WorkbookReader summary(summaryColumns);
+    InspectionSettings settings;
+    if (summary.read(fileName, QStringLiteral("Summary")) && settingsFromSummary(summary.rows(), &settings)) {
+        activeItem->setInspection(settings);
+        storeItemSettingsChanged(activeItem);
+    }
     refreshItemView();
     QString message = tr("The datas is imported successfully.");
     if (skipped.count() > 0)

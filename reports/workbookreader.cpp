@@ -24,7 +24,7 @@ bool WorkbookReader::fail(const QString &message)
     return false;
 }
 
-bool WorkbookReader::read(const QString &fileName)
+bool WorkbookReader::read(const QString &fileName, const QString &sheetName)
 {
     error.clear();
     grid = SheetGrid(keptColumns);
@@ -43,9 +43,11 @@ bool WorkbookReader::read(const QString &fileName)
             return fail(file.errorString());
         XlsxReader reader;
         reader.setProgress(progress);
-        if (!reader.read(data, &grid))
+        if (!reader.read(data, &grid, sheetName))
             return fail(reader.errorString());
     } else if (start == compoundFileMagic) {
+        if (!sheetName.isEmpty())
+            return fail(QStringLiteral("only the first sheet of an .xls workbook is read"));
         file.close();
         XlsReader reader;
         if (!reader.read(fileName, &grid))

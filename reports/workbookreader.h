@@ -7,7 +7,7 @@
 
 #include <functional>
 
-// Reads the used range of the first worksheet of a workbook file, an Office
+// Reads the used range of a worksheet of a workbook file, an Office
 // Open XML workbook (.xlsx) or a legacy Excel workbook (.xls), recognised by
 // its contents rather than its name.
 class WorkbookReader
@@ -24,8 +24,9 @@ public:
     void setProgress(const std::function<bool(qint64 part, qint64 whole)> &progress) { this->progress = progress; }
 
     // Returns false, with no rows and errorString() set, when the file cannot
-    // be read as a workbook.
-    bool read(const QString &fileName);
+    // be read as a workbook. With a sheet name, reads the worksheet of that
+    // name instead of the first, which only an .xlsx workbook offers.
+    bool read(const QString &fileName, const QString &sheetName = QString());
     // The used range, top to bottom; see SheetGrid.
     QVector<SheetGrid::Row> rows() const { return grid.rows(); }
     // The same rows, handed over one by one and released as they go, so

@@ -133,7 +133,7 @@ bool XlsxReader::readPart(const ZipArchive &zip, const QString &name, QByteArray
     return fail(QStringLiteral("%1: missing, damaged or larger than %2 bytes").arg(name).arg(maxPartSize));
 }
 
-bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
+bool XlsxReader::read(const QByteArray &data, SheetGrid *grid, const QString &sheetName)
 {
     error.clear();
     sharedStrings.clear();
@@ -156,7 +156,7 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid)
     }
     QByteArray xml;
     QString sheetId;
-    if (!readPart(zip, workbook, &xml) || !readWorkbook(xml, &sheetId))
+    if (!readPart(zip, workbook, &xml) || !readWorkbook(xml, sheetName, &sheetId))
         return false;
 
     relationships.clear();
@@ -200,7 +200,7 @@ bool XlsxReader::readRelationships(const ZipArchive &zip, const QString &part, Q
     return !xmlFailed(xml, name);
 }
 
-bool XlsxReader::readWorkbook(const QByteArray &data, QString *firstSheetId)
+bool XlsxReader::readWorkbook(const QByteArray &data, const QString &sheetName, QString *sheetId)
 {
     XmlScanner xml(data);
     while (xml.readNext()) {
@@ -209,9 +209,10 @@ bool XlsxReader::readWorkbook(const QByteArray &data, QString *firstSheetId)
         if (xml.isNamed("workbookPr")) {
             const QByteArray value = xml.attribute("date1904");
             date1904 = value == "1" || value == "true";
-        } else if (xml.isNamed("sheet") && firstSheetId->isEmpty()) {
+        } else if (xml.isNamed("sheet") && sheetId->isEmpty()
+                   && (sheetName.isEmpty() || QString::fromUtf8(xml.attribute("name")) == sheetName)) {
             // The relationship id, "r:id" whatever the prefix.
-            *firstSheetId = QString::fromUtf8(xml.attribute("id"));
+            *sheetId = QString::fromUtf8(xml.attribute("id"));
         }
     }
     return !xmlFailed(xml, QStringLiteral("workbook"));

@@ -13,8 +13,8 @@ class SheetGrid;
 class XmlScanner;
 class ZipArchive;
 
-// Reads the first worksheet of an Office Open XML workbook (.xlsx) held in
-// memory: shared and inline strings, numbers, booleans, and numbers whose
+// Reads the first worksheet, or the one of a given name, of an Office Open
+// XML workbook (.xlsx) held in memory: shared and inline strings, numbers, booleans, and numbers whose
 // number format is a date format as date-times. Malformed or oversized
 // content fails the whole read; nothing is guessed.
 class XlsxReader
@@ -30,9 +30,10 @@ public:
     // when it returns false the read stops and fails.
     void setProgress(const std::function<bool(qint64 part, qint64 whole)> &progress) { this->progress = progress; }
 
-    // Fills grid; returns false with errorString() set when the data is no
-    // readable workbook.
-    bool read(const QByteArray &data, SheetGrid *grid);
+    // Fills grid from the first worksheet, or from the one named sheetName;
+    // returns false with errorString() set when the data is no readable
+    // workbook or has no such sheet.
+    bool read(const QByteArray &data, SheetGrid *grid, const QString &sheetName = QString());
     QString errorString() const { return error; }
 
 private:
@@ -46,7 +47,7 @@ private:
     bool fail(const QString &message);
     bool readPart(const ZipArchive &zip, const QString &name, QByteArray *contents);
     bool readRelationships(const ZipArchive &zip, const QString &part, QVector<Relationship> *list);
-    bool readWorkbook(const QByteArray &xml, QString *firstSheetId);
+    bool readWorkbook(const QByteArray &xml, const QString &sheetName, QString *sheetId);
     bool readSharedStrings(const QByteArray &xml);
     bool readStyles(const QByteArray &xml);
     bool readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid);

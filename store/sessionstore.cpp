@@ -550,6 +550,34 @@ void SessionStore::setItemSettings(qint64 item, const QString &settings)
     queue({StoreChange::Settings, item, settings, 0, {}});
 }
 
+QList<StoredPhoto> SessionStore::loadPhotos(qint64 item)
+{
+    QList<StoredPhoto> photos;
+    if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
+        return photos;
+    QSqlQuery query(database(m_connection));
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT id, added_ms, caption, jpeg FROM photos WHERE item_id = ? ORDER BY added_ms, id"));
+    query.addBindValue(m_ids.databaseIds.value(item));
+    query.exec();
+    while (query.next())
+        photos.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toString(),
+                       query.value(3).toByteArray()});
+    if (query.lastError().isValid()) {
+        emit warning(tr("The photos of an item could not all be read from the session store %1 (%2).")
+                         .arg(QDir::toNativeSeparators(filePath()), query.lastError().text()),
+                     false);
+    }
+    return photos;
+}
+
+void SessionStore::changePhoto(qint64 item, StoreChange::Kind kind, const StoredPhoto &photo)
+{
+    StoreChange change{kind, item, {}, 0, {}};
+    change.photo = photo;
+    queue(change);
+}
+
 void SessionStore::deleteItem(qint64 item)
 {
     queue({StoreChange::Delete, item, {}, 0, {}});

@@ -52,7 +52,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -100,6 +100,11 @@ public:
     void clearItem(qint64 item);
     void appendReading(qint64 item, const DmmData &reading);
     void setActiveItem(qint64 item);
+    // The photos of an item as written so far, oldest first.
+    QList<StoredPhoto> loadPhotos(qint64 item);
+    // Adds, removes or captions a photo: kind is AddPhoto, RemovePhoto or
+    // PhotoCaption.
+    void changePhoto(qint64 item, StoreChange::Kind kind, const StoredPhoto &photo);
 
     // Writes every queued change now; after a failure, tries once more.
     void flush();

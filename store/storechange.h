@@ -2,18 +2,30 @@
 
 #include "store/storedreading.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+
+// One photo of an item as the session store keeps it: a JPEG with its
+// caption and the time it was added, known by a key its creator chooses.
+struct StoredPhoto
+{
+    QString key;
+    qint64 addedMs = 0; // milliseconds since the epoch
+    QString caption;
+    QByteArray jpeg;
+};
 
 // One change of the session's items, waiting to be written.
 struct StoreChange
 {
-    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings };
+    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption };
     Kind kind;
     qint64 item;
     QString name; // Create and Rename; the JSON text for Settings
     int type = 0; // Create
     StoredReading reading; // Append
+    StoredPhoto photo = {}; // AddPhoto; the key alone for RemovePhoto, key and caption for PhotoCaption
 };
 // Its members are all relocatable: a long queue moves by memmove.
 Q_DECLARE_TYPEINFO(StoreChange, Q_MOVABLE_TYPE);

@@ -24,6 +24,11 @@ QStringList migrationTo(int to)
     case 2:
         // Each item's inspection settings as one JSON text; NULL for none.
         return {QStringLiteral("ALTER TABLE items ADD COLUMN settings TEXT")};
+    case 3:
+        // Photos of the items, each a JPEG with its caption.
+        return {QStringLiteral("CREATE TABLE photos (id TEXT NOT NULL PRIMARY KEY, item_id BIGINT NOT NULL,"
+                               " added_ms BIGINT NOT NULL, caption TEXT NOT NULL, jpeg BLOB NOT NULL)"),
+                QStringLiteral("CREATE INDEX photos_by_item ON photos (item_id, added_ms)")};
     // A later version adds its columns here.
     default:
         return {};

@@ -201,10 +201,31 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         query.addBindValue(id);
         if (!run(query, failure))
             return false;
+        query.prepare(QStringLiteral("DELETE FROM photos WHERE item_id = ?"));
+        query.addBindValue(id);
+        if (!run(query, failure))
+            return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
         query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
         query.addBindValue(id);
+        break;
+    case StoreChange::AddPhoto:
+        query.prepare(QStringLiteral("INSERT INTO photos (id, item_id, added_ms, caption, jpeg) VALUES (?, ?, ?, ?, ?)"));
+        query.addBindValue(change.photo.key);
+        query.addBindValue(id);
+        query.addBindValue(change.photo.addedMs);
+        query.addBindValue(change.photo.caption);
+        query.addBindValue(change.photo.jpeg);
+        break;
+    case StoreChange::RemovePhoto:
+        query.prepare(QStringLiteral("DELETE FROM photos WHERE id = ?"));
+        query.addBindValue(change.photo.key);
+        break;
+    case StoreChange::PhotoCaption:
+        query.prepare(QStringLiteral("UPDATE photos SET caption = ? WHERE id = ?"));
+        query.addBindValue(change.photo.caption);
+        query.addBindValue(change.photo.key);
         break;
     case StoreChange::Settings:
         query.prepare(QStringLiteral("UPDATE items SET settings = ? WHERE id = ?"));

@@ -1,7 +1,7 @@
 // Reports on large items, through the window as a user runs them: the time
 // from the file chooser's answer to the result message. Workbook export and
-// import of 100,000 readings (import against openpyxl reading the same file)
-// and the PDF report of 10,000 readings.
+// import of 100,000 readings (import against openpyxl reading the same file),
+// the PDF report of 10,000 readings and the CSV table of a million.
 #include "app/widget.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
@@ -83,6 +83,17 @@ double run(Widget &window, const char *action, const QString &output, const QStr
     return answerer.elapsedMs();
 }
 
+// The median of three exports to a new file each time.
+double medianExport(Widget &window, const QString &output, const QString &file)
+{
+    QVector<double> times;
+    for (int i = 0; i < 3; ++i) {
+        QFile::remove(file);
+        times << run(window, "actionExport", output, file);
+    }
+    return median(times);
+}
+
 // Measure1 with n readings, loaded into every view.
 void fillMeasure1(Widget &window, int n)
 {
@@ -136,29 +147,24 @@ int main(int argc, char *argv[])
 
     const QString workbook = dir.filePath(QStringLiteral("readings.xlsx"));
     fillMeasure1(window, 100000);
-    QVector<double> exports;
+    const double exportMs = medianExport(window, QStringLiteral("rbTable"), workbook);
     QVector<double> imports;
-    for (int i = 0; i < 3; ++i) {
-        QFile::remove(workbook);
-        exports << run(window, "actionExport", QStringLiteral("rbTable"), workbook);
-    }
     for (int i = 0; i < 3; ++i)
         imports << run(window, "actionImport", QString(), workbook);
     const double importMs = median(imports);
     const double pythonMs = openpyxlMs(workbook);
-    printFigure("xlsx_export_100k_ms", median(exports), "ms", 0);
+    printFigure("xlsx_export_100k_ms", exportMs, "ms", 0);
     printFigure("xlsx_import_100k_ms", importMs, "ms", 0);
     printFigure("openpyxl_read_100k_ms", pythonMs, "ms", 0);
     printFigure("import_vs_openpyxl_ratio", pythonMs / importMs, "x", 2);
 
     fillMeasure1(window, 10000);
     const QString report = dir.filePath(QStringLiteral("report.pdf"));
-    QVector<double> pdfs;
-    for (int i = 0; i < 3; ++i) {
-        QFile::remove(report);
-        pdfs << run(window, "actionExport", QStringLiteral("rbPdf"), report);
-    }
-    printFigure("pdf_10k_ms", median(pdfs), "ms", 0);
+    printFigure("pdf_10k_ms", medianExport(window, QStringLiteral("rbPdf"), report), "ms", 0);
     printFigure("pdf_10k_pages", pdfPages(report), "pages", 0);
+
+    fillMeasure1(window, 1000000);
+    const QString table = dir.filePath(QStringLiteral("readings.csv"));
+    printFigure("csv_export_1m_ms", medianExport(window, QStringLiteral("rbCsv"), table), "ms", 0);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "device/dmmdata.h"
 #include "items/datamodel.h"
 #include "items/itemdata.h"
+#include "reports/reportsettings.h"
 #include "support/testsupport.h"
 
 #include <QDateTime>
@@ -94,14 +95,16 @@ inline void chooseFile(QWidget *dialog, const QString &fileName)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Answers the next modal widgets in turn, one handler each.
-inline void answerModals(QList<std::function<void(QWidget *)>> handlers)
+// Report settings with every text filled and no logo.
+inline ReportSettings letterheadSettings()
 {
-    if (handlers.isEmpty())
-        return;
-    const auto first = handlers.takeFirst();
-    answerNextModal([first, handlers](QWidget *widget) {
-        answerModals(handlers);
-        first(widget);
-    });
+    ReportSettings settings;
+    settings.company = QStringLiteral("Reed & Daughters Coatings");
+    settings.address = QStringLiteral("Quay 4\n2100 Portby");
+    settings.title = QStringLiteral("DFT survey");
+    settings.reference = QStringLiteral("Proc. 12-7, rev. C");
+    settings.client = QStringLiteral("Northern Shipyard");
+    settings.inspectedBy = SignOff{QStringLiteral("K. Reed"), QStringLiteral("2026-03-02")};
+    settings.reviewedBy = SignOff{QStringLiteral("A. Lind"), QString()};
+    return settings;
 }

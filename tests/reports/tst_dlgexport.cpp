@@ -1,7 +1,9 @@
 #include "reportfixtures.h"
 #include "reports/dlgexport.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -55,14 +57,60 @@ private slots:
         QVERIFY(!sceneRow(dialog)->isVisible());
     }
 
-    // A stored file is shown even when it is gone; typed text is not read.
-    void sceneFileShownNotTyped()
+    // A stored file is shown even when it is gone, and OK keeps it.
+    void storedSceneFileShown()
     {
         dlgExport dialog;
         dialog.setSceneFile("/no/such/scene.png");
         QCOMPARE(sceneEdit(dialog)->text(), QString("/no/such/scene.png"));
-        QTest::keyClicks(sceneEdit(dialog), "typed.png");
+        dialog.findChild<QRadioButton *>("rbPdf")->click();
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.sceneFile(), QString("/no/such/scene.png"));
+    }
+
+    void typedSceneFile_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("sceneFile");
+
+        const QString picture = fixture("scene.png");
+        const QString notAPicture = fixture("calc.xlsx");
+        QTest::newRow("a readable picture") << "rbPdf" << picture << true << picture;
+        QTest::newRow("emptied: no picture") << "rbPdf" << "" << true << "";
+        QTest::newRow("a missing file") << "rbPdf" << "/no/such/typed.png" << false << "/earlier.png";
+        QTest::newRow("a file that is no picture") << "rbPdf" << notAPicture << false << "/earlier.png";
+        QTest::newRow("a folder") << "rbPdf" << QString(MERIDO_FIXTURES) << false << "/earlier.png";
+        QTest::newRow("not the report: not read") << "rbChart" << "/no/such/typed.png" << true << "/earlier.png";
+    }
+
+    // A typed path counts like a chosen one when it names a readable
+    // picture; otherwise the dialog says so and stays open.
+    void typedSceneFile()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, sceneFile);
+
+        dlgExport dialog;
+        dialog.setSceneFile("/earlier.png");
+        dialog.show();
+        dialog.findChild<QRadioButton *>("rbPdf")->click();
+        sceneEdit(dialog)->clear();
+        QTest::keyClicks(sceneEdit(dialog), typed);
+        dialog.findChild<QRadioButton *>(output)->click();
+        QString message;
+        if (!accepted)
+            answerNextModal(clickMessageBox(QMessageBox::Ok, &message));
+        dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+
+        QCOMPARE(dialog.isVisible(), !accepted);
+        QCOMPARE(dialog.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(message, accepted ? QString() : "The scene picture cannot be read:\n" + QDir::toNativeSeparators(typed));
+        QCOMPARE(dialog.sceneFile(), sceneFile);
     }
 
     void sceneChooser_data()

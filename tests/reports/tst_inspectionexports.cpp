@@ -2,19 +2,23 @@
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
 #include "reportfixtures.h"
+#include "reports/reportsettings.h"
 #include "reports/ziparchive.h"
 #include "support/windowdriver.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QDialogButtonBox>
 #include <QRadioButton>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 
 // The inspection report and the "Summary" sheet, written through the window.
@@ -183,6 +187,144 @@ private slots:
         const QByteArray summary = member(path("inspected.xlsx"), "xl/worksheets/sheet2.xml");
         for (const char *text : {"Verdict", "FAIL", "Mean", "ISO 19840"})
             QVERIFY2(summary.contains(text), text);
+    }
+
+    void importRestoresInspection_data()
+    {
+        QTest::addColumn<QString>("settingsJson");
+        QTest::addColumn<bool>("restored");
+
+        QTest::newRow("ISO 19840 with roughness and job details")
+            << "{'ruleSet': 1, 'ndft': 125, 'roughness': 25, 'project': 'Dock, bay 4', 'structure': 'Hull',"
+               " 'area': '=A1', 'inspector': 'K. Reed', 'gauge': 'SN 1', 'notes': 'two\\nlines'}" << true;
+        QTest::newRow("IMO PSPC with a maximum") << "{'ruleSet': 2, 'ndft': 110.5, 'maximum': 400}" << true;
+        QTest::newRow("SSPC-PA 2, five per spot") << "{'ruleSet': 3, 'ndft': 150, 'spotSize': 5}" << true;
+        QTest::newRow("limits only") << "{'minimum': 105, 'maximum': 108.5}" << true;
+        QTest::newRow("job details alone: no Summary") << "{'project': 'Unjudged'}" << false;
+    }
+
+    // Exported and imported again, an item comes back with its settings and
+    // the same verdict and figures; without a Summary sheet it has none.
+    void importRestoresInspection()
+    {
+        QFETCH(QString, settingsJson);
+        QFETCH(bool, restored);
+
+        prepare(40, false);
+        // The over-range readings as the gauge gives them, "-OL" below range.
+        for (DmmData *reading : w.item(w.node(1, 0))->dataList())
+            reading->setOverRange(reading->textUm().contains("-OL") ? -1 : reading->overRange());
+        const InspectionSettings settings = InspectionSettings::fromJson(settingsJson.replace('\'', '"'));
+        w.item(w.node(1, 0))->setInspection(settings);
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        const auto judged = [this] {
+            QStringList texts{w.window->findChild<QLabel *>("lblVerdict")->text()};
+            auto *rules = w.window->findChild<QTreeWidget *>("twRules");
+            for (int r = 0; r < rules->topLevelItemCount(); ++r)
+                for (int c = 0; c < rules->columnCount(); ++c)
+                    texts << rules->topLevelItem(r)->text(c);
+            return texts;
+        };
+        const QStringList exported = judged();
+        exportWorkbook("inspected.xlsx");
+
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("inspected.xlsx")); },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.trigger("actionImport");
+        ItemData *imported = w.item(w.node(1, 1));
+        QCOMPARE(imported->name(), QString("Import1"));
+        QCOMPARE(imported->dataList().size(), 40);
+        QCOMPARE(imported->inspection(), restored ? settings : InspectionSettings());
+        if (restored)
+            QCOMPARE(judged(), exported);
+    }
+
+    // With no report settings, or none that say anything, the report is
+    // the same to the byte.
+    void reportWithoutSettingsUnchanged()
+    {
+        prepare(300, true);
+        const QString settingsFile = ReportSettings::defaultFile();
+        QDir().mkpath(QFileInfo(settingsFile).path());
+        const auto writeSettings = [&](const QByteArray &json) {
+            QFile::remove(settingsFile);
+            QFile file(settingsFile);
+            if (!json.isNull() && file.open(QIODevice::WriteOnly))
+                file.write(json);
+        };
+        const auto bytes = [this](const QString &name) {
+            QFile file(path(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        // The report carries its time to the second: all three are written
+        // within one.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const qint64 second = QDateTime::currentSecsSinceEpoch();
+            for (const char *name : {"none.pdf", "empty.pdf", "broken.pdf"})
+                QFile::remove(path(name));
+            writeSettings(QByteArray());
+            writeReport("none.pdf");
+            writeSettings("{}");
+            writeReport("empty.pdf");
+            writeSettings("{\"company\": ");
+            writeReport("broken.pdf");
+            if (QDateTime::currentSecsSinceEpoch() == second)
+                break;
+        }
+        QFile::remove(settingsFile);
+        QVERIFY(!bytes("none.pdf").isEmpty());
+        QCOMPARE(bytes("empty.pdf"), bytes("none.pdf"));
+        QCOMPARE(bytes("broken.pdf"), bytes("none.pdf"));
+    }
+
+    // The firm's header on every page, client and references on the first,
+    // the sign-off on a last page of its own.
+    void reportWithLetterhead()
+    {
+        prepare(2000, true);
+        QCOMPARE(writeReport("plain.pdf"), saved("plain.pdf"));
+        const int plainPages = pdfPageCount(path("plain.pdf"));
+
+        QImage logo(400, 200, QImage::Format_RGB32);
+        logo.fill(Qt::red);
+        QVERIFY(logo.save(path("logo.png")));
+        ReportSettings settings = letterheadSettings();
+        QString error;
+        settings.logo = ReportSettings::readLogo(path("logo.png"), &error);
+        QVERIFY(settings.save(ReportSettings::defaultFile(), &error));
+        const QString message = writeReport("letterhead.pdf");
+        QFile::remove(ReportSettings::defaultFile());
+        QCOMPARE(message, saved("letterhead.pdf"));
+
+        const QString file = path("letterhead.pdf");
+        const int pages = pdfPageCount(file);
+        QVERIFY2(pages > plainPages, qPrintable(QString("%1 %2").arg(pages).arg(plainPages)));
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfText(file, page);
+            QVERIFY2(text.contains("Reed & Daughters Coatings") && text.contains("2100 Portby"),
+                     qPrintable(QString::number(page)));
+            QVERIFY(text.contains(QRegularExpression(QString("\\b%1\\s*/\\s*%2\\b").arg(page).arg(pages))));
+            // The logo: red at the page's top left.
+            runChecked("pdftoppm", {"-png", "-singlefile", "-r", "20", "-f", QString::number(page), "-l",
+                                    QString::number(page), "-x", "0", "-y", "0", "-W", "60", "-H", "40", file,
+                                    path("corner")});
+            const QImage picture(path("corner.png"));
+            QVERIFY(!picture.isNull());
+            bool red = false;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    red = red || (qRed(picture.pixel(x, y)) > 200 && qGreen(picture.pixel(x, y)) < 50);
+            QVERIFY2(red, qPrintable(QString::number(page)));
+        }
+        const QString first = pdfText(file, 1);
+        for (const char *text : {"DFT survey", "Northern Shipyard", "Proc. 12-7, rev. C", "Harbour crane 3", "PASS"})
+            QVERIFY2(first.contains(text), text);
+        QVERIFY(!first.contains("Coating thickness inspection report"));
+        QVERIFY(!pdfText(file, pages - 1).contains("Inspected by"));
+        const QString last = pdfText(file, pages);
+        for (const char *text : {"Inspected by", "K. Reed", "2026-03-02", "Reviewed by", "A. Lind", "Signature"})
+            QVERIFY2(last.contains(text), text);
     }
 };
 

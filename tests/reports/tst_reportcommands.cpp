@@ -229,6 +229,25 @@ private slots:
         QCOMPARE(offeredScene(), scene);
     }
 
+    // A scene picture typed rather than chosen heads the report and is
+    // offered again.
+    void typedScenePicture()
+    {
+        fillMeasure1(3);
+        const QString scene = path("typed.png");
+        QVERIFY(QFile::copy(fixture("scene.png"), scene));
+        const QString report = path("typed.pdf");
+        const auto typeScene = [scene](QWidget *dialog) {
+            dialog->findChild<QRadioButton *>("rbPdf")->click();
+            dialog->findChild<QLineEdit *>("edtSceneName")->setText(scene);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        };
+        answerModals({typeScene, file(report), clickMessageBox(QMessageBox::Ok)});
+        action("actionExport")->trigger();
+        QVERIFY(pdfText(report, 1).contains("Scene picture:"));
+        QCOMPARE(offeredScene(), scene);
+    }
+
     void unwritableFiles_data()
     {
         QTest::addColumn<QString>("button");
@@ -242,6 +261,8 @@ private slots:
         // The name chosen gets its suffix, and that names a folder.
         QTest::newRow("workbook, a folder in its place") << "rbTable" << "folder" << "%1/folder.xlsx is a folder.";
         QTest::newRow("PDF report, a folder in its place") << "rbPdf" << "folder" << "%1/folder.pdf is a folder.";
+        QTest::newRow("CSV, missing folder") << "rbCsv" << "no-such-folder/readings"
+                                             << "The folder %1/no-such-folder does not exist.";
     }
 
     // Failure is reported as failure with its reason, and no file is left
@@ -272,6 +293,8 @@ private slots:
         QTest::newRow("PDF with its suffix") << "rbPdf" << "report.pdf" << "report.pdf";
         QTest::newRow("workbook named .xls") << "rbTable" << "readings.xls" << "readings.xlsx";
         QTest::newRow("workbook named .XLS") << "rbTable" << "READINGS.XLS" << "READINGS.xlsx";
+        QTest::newRow("CSV without a suffix") << "rbCsv" << "readings" << "readings.csv";
+        QTest::newRow("CSV with its suffix") << "rbCsv" << "readings.csv" << "readings.csv";
     }
 
     // The file gets the suffix of its contents, and when that is not the
@@ -302,6 +325,7 @@ private slots:
         QTest::newRow("PDF report") << "rbPdf" << 5000;
         QTest::newRow("chart picture") << "rbChart" << 50;
         QTest::newRow("workbook") << "rbTable" << 5000;
+        QTest::newRow("CSV") << "rbCsv" << 5000;
     }
 
     // A disk that fills up during the export: the file-size limit of the

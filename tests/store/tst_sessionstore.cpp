@@ -450,6 +450,7 @@ private slots:
     {
         writeStore(3);
         execOnFile("ALTER TABLE items DROP COLUMN settings");
+        execOnFile("DROP TABLE photos");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();

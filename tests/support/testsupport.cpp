@@ -59,6 +59,17 @@ QTimer *answerNextModal(const std::function<void(QWidget *)> &handler)
     return answerNext(&QApplication::activeModalWidget, handler);
 }
 
+void answerModals(QList<std::function<void(QWidget *)>> handlers)
+{
+    if (handlers.isEmpty())
+        return;
+    const auto first = handlers.takeFirst();
+    answerNextModal([first, handlers](QWidget *widget) {
+        answerModals(handlers);
+        first(widget);
+    });
+}
+
 QTimer *answerNextPopup(const std::function<void(QWidget *)> &handler)
 {
     return answerNext(&QApplication::activePopupWidget, handler);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTest>
 
@@ -15,6 +16,9 @@ class QWidget;
 // widget and hands it to the handler once. Start it before the call that
 // opens the dialog; the timer returned deletes itself once it has answered.
 QTimer *answerNextModal(const std::function<void(QWidget *)> &handler);
+
+// Answers the next modal widgets in turn, one handler each.
+void answerModals(QList<std::function<void(QWidget *)>> handlers);
 
 // The same for the next popup menu (QApplication::activePopupWidget).
 QTimer *answerNextPopup(const std::function<void(QWidget *)> &handler);

@@ -35,6 +35,8 @@ const Scene scenes[] = {
     {"inspection.png", &Tour::inspectionTab},
     {"inspection-settings.png", &Tour::inspectionSettings},
     {"inspection-chart.png", &Tour::inspectionChart},
+    {"report-settings.png", &Tour::reportSettings},
+    {"report-page.png", &Tour::reportPage},
 };
 
 void setUpEnvironment(const QString &home)

@@ -12,6 +12,11 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -291,4 +296,86 @@ QImage Tour::inspectionChart()
     tabs->setCurrentIndex(2);
     settle();
     return tabs->grab().toImage();
+}
+
+// The firm's letterhead and sign-off, typed into the report settings from
+// the Inspection tab, with a logo drawn for the occasion; OK keeps them for
+// the report that follows.
+QImage Tour::reportSettings()
+{
+    child<QTabWidget>("tabWidget")->setCurrentIndex(3);
+    QTemporaryDir dir;
+    const QString logoFile = dir.filePath(QStringLiteral("logo.png"));
+    QImage logo(480, 160, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x1e, 0x5a, 0x8c));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(8, 8, 144, 144));
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold));
+        painter.drawText(QRect(8, 8, 144, 144), Qt::AlignCenter, QStringLiteral("HC"));
+        painter.setPen(QColor(0x1e, 0x5a, 0x8c));
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 30, QFont::Bold));
+        painter.drawText(QRect(168, 8, 312, 144), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Harbour\nCoatings"));
+    }
+    logo.save(logoFile);
+
+    QImage picture;
+    whileOpen([&] { child<QPushButton>("btnReportSettings")->click(); }, [&](QWidget *dialog) {
+        const std::pair<const char *, const char *> fields[] = {
+            {"edtCompany", "Harbour Coating Services Ltd."},
+            {"edtTitle", "Dry film thickness inspection report"},
+            {"edtReference", "Coating specification HT-07, rev. 3"},
+            {"edtClient", "Harbour Tank Farm Operations"},
+            {"edtInspectedName", "A. Field"},
+            {"edtInspectedDate", "2026-03-02"},
+            {"edtReviewedName", "M. Stone"},
+        };
+        for (const auto &[field, text] : fields)
+            dialog->findChild<QLineEdit *>(QString::fromLatin1(field))->setText(QString::fromUtf8(text));
+        dialog->findChild<QPlainTextEdit *>(QStringLiteral("edtAddress"))
+            ->setPlainText(QStringLiteral("Quay Road 12\nPortby PB4 2XT"));
+        whileOpen([&] { dialog->findChild<QPushButton *>(QStringLiteral("btnLogo"))->click(); },
+                  [&](QWidget *chooser) {
+                      auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                      name->setText(logoFile);
+                      QTest::keyClick(name, Qt::Key_Return);
+                  });
+        QTest::qWait(50);
+        picture = dialog->grab().toImage();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    return picture;
+}
+
+// The first page of the inspection report with that letterhead, as a PDF
+// viewer shows it.
+QImage Tour::reportPage()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("report.pdf"));
+    // The message that follows the saved report is answered as it shows.
+    QTimer answerMessage;
+    answerMessage.setInterval(10);
+    QObject::connect(&answerMessage, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    answerMessage.start();
+    whileOpen([&] { child<QPushButton>("btnReport")->click(); }, [&](QWidget *chooser) {
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (!QTest::qWaitFor([&] { return QFile::exists(file) && !QApplication::activeModalWidget(); }, 5000))
+        return QImage();
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                             QStringLiteral("-r"), QStringLiteral("80"), file,
+                                             dir.filePath(QStringLiteral("page"))});
+    render.waitForFinished(60000);
+    return QImage(dir.filePath(QStringLiteral("page.png")));
 }

@@ -31,6 +31,8 @@ public:
     QImage inspectionTab();
     QImage inspectionSettings();
     QImage inspectionChart();
+    QImage reportSettings();
+    QImage reportPage();
 
 private:
     QAction *action(const char *name) const;

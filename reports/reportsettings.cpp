@@ -1,0 +1,150 @@
+#include "reportsettings.h"
+
+#include "reports/exportfile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+namespace {
+// Large enough to print sharp at the header's height, small enough to keep
+// the settings file and every report small.
+const QSize logoBox(1200, 400);
+// A logo file larger than this is no logo.
+const qint64 maxLogoFileSize = 32 * 1024 * 1024;
+
+QJsonObject signOffObject(const SignOff &signOff)
+{
+    return QJsonObject{{QStringLiteral("name"), signOff.name}, {QStringLiteral("date"), signOff.date}};
+}
+
+SignOff signOffFrom(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    return SignOff{object.value(QLatin1String("name")).toString(), object.value(QLatin1String("date")).toString()};
+}
+
+QImage renderSvg(const QString &file)
+{
+    QSvgRenderer svg(file);
+    if (!svg.isValid() || svg.defaultSize().isEmpty())
+        return QImage();
+    QImage image(svg.defaultSize().scaled(logoBox, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    svg.render(&painter);
+    return image;
+}
+}
+
+bool ReportSettings::isEmpty() const
+{
+    return *this == ReportSettings();
+}
+
+bool ReportSettings::operator==(const ReportSettings &other) const
+{
+    return company == other.company && address == other.address && logo == other.logo && title == other.title
+           && reference == other.reference && client == other.client && inspectedBy == other.inspectedBy
+           && reviewedBy == other.reviewedBy;
+}
+
+QByteArray ReportSettings::toJson() const
+{
+    QJsonObject object{{QStringLiteral("company"), company},
+                       {QStringLiteral("address"), address},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("reference"), reference},
+                       {QStringLiteral("client"), client},
+                       {QStringLiteral("inspectedBy"), signOffObject(inspectedBy)},
+                       {QStringLiteral("reviewedBy"), signOffObject(reviewedBy)}};
+    if (!logo.isEmpty())
+        object.insert(QStringLiteral("logo"), QString::fromLatin1(logo.toBase64()));
+    return QJsonDocument(object).toJson();
+}
+
+ReportSettings ReportSettings::fromJson(const QByteArray &json)
+{
+    ReportSettings settings;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return settings;
+    const QJsonObject object = document.object();
+    settings.company = object.value(QLatin1String("company")).toString();
+    settings.address = object.value(QLatin1String("address")).toString();
+    settings.title = object.value(QLatin1String("title")).toString();
+    settings.reference = object.value(QLatin1String("reference")).toString();
+    settings.client = object.value(QLatin1String("client")).toString();
+    settings.inspectedBy = signOffFrom(object.value(QLatin1String("inspectedBy")));
+    settings.reviewedBy = signOffFrom(object.value(QLatin1String("reviewedBy")));
+    const QByteArray logo = QByteArray::fromBase64(object.value(QLatin1String("logo")).toString().toLatin1());
+    // A logo that no longer reads as a picture is dropped, not drawn broken.
+    if (!QImage::fromData(logo, "PNG").isNull())
+        settings.logo = logo;
+    return settings;
+}
+
+QString ReportSettings::defaultFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/merido/report-settings.json");
+}
+
+ReportSettings ReportSettings::load(const QString &file)
+{
+    QFile in(file);
+    if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return ReportSettings();
+    return fromJson(in.read(maxLogoFileSize * 2));
+}
+
+bool ReportSettings::save(const QString &file, QString *error) const
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QByteArray json = toJson();
+    if (ExportFile::save(file, [&json](QIODevice *device) { return device->write(json) == json.size(); }))
+        return true;
+    *error = tr("The report settings could not be saved to %1.").arg(QDir::toNativeSeparators(file));
+    return false;
+}
+
+QByteArray ReportSettings::readLogo(const QString &file, QString *error)
+{
+    const QFileInfo info(file);
+    QImage image;
+    if (info.isFile() && info.size() <= maxLogoFileSize) {
+        if (info.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+            image = renderSvg(file);
+        } else {
+            QImageReader reader(file);
+            const QByteArray format = reader.format();
+            if (format == "png" || format == "jpeg")
+                image = reader.read();
+        }
+    }
+    if (image.isNull()) {
+        *error = tr("The logo cannot be read: %1\nChoose a PNG, JPEG or SVG picture.")
+                     .arg(QDir::toNativeSeparators(file));
+        return QByteArray();
+    }
+    if (image.width() > logoBox.width() || image.height() > logoBox.height())
+        image = image.scaled(logoBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QImage ReportSettings::logoImage() const
+{
+    return QImage::fromData(logo, "PNG");
+}

@@ -1,0 +1,90 @@
+#include "reportsettingsdialog.h"
+#include "ui_reportsettingsdialog.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+ReportSettingsDialog::ReportSettingsDialog(const QString &file, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ReportSettingsDialog)
+    , file(file)
+{
+    ui->setupUi(this);
+    // Wide enough that a company name or a reference fits as typed.
+    resize(qMax(width(), fontMetrics().averageCharWidth() * 80), height());
+    const ReportSettings settings = ReportSettings::load(file);
+    ui->edtCompany->setText(settings.company);
+    ui->edtAddress->setPlainText(settings.address);
+    ui->edtTitle->setText(settings.title);
+    ui->edtReference->setText(settings.reference);
+    ui->edtClient->setText(settings.client);
+    ui->edtInspectedName->setText(settings.inspectedBy.name);
+    ui->edtInspectedDate->setText(settings.inspectedBy.date);
+    ui->edtReviewedName->setText(settings.reviewedBy.name);
+    ui->edtReviewedDate->setText(settings.reviewedBy.date);
+    logo = settings.logo;
+    showLogo();
+    connect(ui->btnLogo, &QPushButton::clicked, this, &ReportSettingsDialog::chooseLogo);
+    connect(ui->btnRemoveLogo, &QPushButton::clicked, this, [this] {
+        logo.clear();
+        showLogo();
+    });
+}
+
+ReportSettingsDialog::~ReportSettingsDialog()
+{
+    delete ui;
+}
+
+ReportSettings ReportSettingsDialog::settings() const
+{
+    ReportSettings settings;
+    settings.company = ui->edtCompany->text().trimmed();
+    settings.address = ui->edtAddress->toPlainText().trimmed();
+    settings.logo = logo;
+    settings.title = ui->edtTitle->text().trimmed();
+    settings.reference = ui->edtReference->text().trimmed();
+    settings.client = ui->edtClient->text().trimmed();
+    settings.inspectedBy = SignOff{ui->edtInspectedName->text().trimmed(), ui->edtInspectedDate->text().trimmed()};
+    settings.reviewedBy = SignOff{ui->edtReviewedName->text().trimmed(), ui->edtReviewedDate->text().trimmed()};
+    return settings;
+}
+
+void ReportSettingsDialog::accept()
+{
+    QString error;
+    if (!settings().save(file, &error)) {
+        QMessageBox::warning(this, QString(), error);
+        return;
+    }
+    QDialog::accept();
+}
+
+void ReportSettingsDialog::chooseLogo()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Choose the logo"), QString(),
+                                                        tr("Pictures (*.png *.jpg *.jpeg *.svg)"));
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    const QByteArray read = ReportSettings::readLogo(chosen, &error);
+    if (read.isEmpty()) {
+        QMessageBox::warning(this, QString(), error);
+        return;
+    }
+    logo = read;
+    showLogo();
+}
+
+void ReportSettingsDialog::showLogo()
+{
+    const QImage image = QImage::fromData(logo, "PNG");
+    ui->btnRemoveLogo->setEnabled(!image.isNull());
+    if (image.isNull()) {
+        ui->lblLogoPreview->setPixmap(QPixmap());
+        ui->lblLogoPreview->setText(tr("none"));
+        return;
+    }
+    const QSize box = ui->lblLogoPreview->minimumSize();
+    ui->lblLogoPreview->setPixmap(QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
