@@ -4,6 +4,7 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/busynotice.h"
 #include "charts/chartpoint.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
@@ -18,8 +19,12 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <optional>
+
 namespace {
 const int storeGroupRow = 0;
+// Items this large take long enough to show that the window says so.
+const int manyReadings = 100000;
 const int liveGroupRow = 1;
 
 ItemData *itemOf(const QModelIndex &index)
@@ -129,6 +134,14 @@ void Widget::itemSetToActive(QModelIndex index)
     if (item == activeItem)
         return;
     stopRecordingBecause(tr("item \"%1\" was made active.").arg(item->name()));
+    // Reading a large item from the store and filling the views with it holds
+    // the window for a moment: it says so.
+    std::optional<BusyNotice> busy;
+    if (unloadedItems.contains(item))
+        busy.emplace(ui->statusBar, tr("Loading the readings of %1...").arg(item->name()));
+    else if (item->dataList().size() >= manyReadings)
+        busy.emplace(ui->statusBar,
+                     tr("Showing the %1 readings of %2...").arg(item->dataList().size()).arg(item->name()));
     activeItem = item;
     activeItem->setUnit(QStringLiteral("um"));
     storeItemActivated(activeItem);

@@ -2,20 +2,28 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/busynotice.h"
 #include "device/dmmdata.h"
 #include "inspection/inspectionsummary.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/exportfile.h"
 #include "reports/readingrow.h"
+#include "reports/workbookimport.h"
 #include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
 
 namespace {
+// A short import shows no progress dialog at all.
+const int progressDelayMs = 500;
+const int progressIntervalMs = 100;
+const int readingsPerSlice = 50000;
 // The captions and values of the "Summary" sheet's settings.
 const int summaryColumns = 2;
 
@@ -56,26 +64,45 @@ void Widget::importExcel()
     if (fileName.isEmpty())
         return;
 
+    // The file is read on a thread of its own while the window keeps
+    // painting. Until the progress dialog shows (only when the read takes a
+    // while) the window takes no input, so that nothing changes under the
+    // import; the dialog then blocks it, and can cancel the read.
     ui->tvItems->setEnabled(false);
-    WorkbookReader reader(ReadingRow::cellCount);
-    if (!reader.read(fileName)) {
-        ui->tvItems->setEnabled(true);
-        QMessageBox::information(this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n')
-                                                      + reader.errorString());
-        return;
+    QProgressDialog progress(tr("Reading %1").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0, 1000, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs);
+    progress.setAutoReset(false);
+    WorkbookImport import;
+    bool finished = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(import.progress()); });
+    connect(&progress, &QProgressDialog::canceled, &import, &WorkbookImport::cancel);
+    connect(&import, &WorkbookImport::finished, this, [&finished] { finished = true; });
+    import.start(fileName);
+    poll.start(progressIntervalMs);
+    while (!finished) {
+        const QEventLoop::ProcessEventsFlags input =
+            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
     }
-    QList<DmmData *> readings;
-    const SkippedRows skipped = ReadingRow::takeReadings(reader, [&readings](DmmData *reading) {
-        readings.append(reading);
-        return true;
-    });
+    poll.stop();
+    // Also keeps a dialog that never showed from showing later.
+    progress.reset();
+
+    const QList<DmmData *> readings = import.takeReadings();
+    const SkippedRows skipped = import.skippedRows();
+    QString failure;
+    if (!import.errorString().isEmpty())
+        failure = import.errorString();
     // Rows that all failed bring nothing, not an empty item; a sheet with no
     // rows at all still gives one.
-    if (readings.isEmpty() && skipped.count() > 0) {
+    else if (readings.isEmpty() && skipped.count() > 0)
+        failure = tr("No row is a reading.") + QLatin1Char('\n') + skipped.text();
+    if (import.wasCancelled() || !failure.isEmpty()) {
         ui->tvItems->setEnabled(true);
-        QMessageBox::information(this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n')
-                                                      + tr("No row is a reading.") + QLatin1Char('\n')
-                                                      + skipped.text());
+        if (!failure.isEmpty())
+            QMessageBox::information(this, QString(), tr("The datas is imported failed.") + QLatin1Char('\n') + failure);
         return;
     }
 
@@ -88,14 +115,25 @@ void Widget::importExcel()
     }
     newItem(QStringLiteral("Import%1").arg(counter), ItemData::ImportData);
 
-    for (DmmData *reading : readings) {
-        activeItem->appendData(reading, false);
-        storeReadingAppended(activeItem, reading);
+    // The item takes its unit first, so that its statistics are counted once,
+    // slice by slice. The window paints between the slices but takes no
+    // input until the readings are all in.
+    if (!readings.isEmpty())
+        activeItem->setUnit(readings.last()->unit());
+    {
+        const BusyNotice busy(ui->statusBar,
+                              tr("Adding %1 readings to %2...").arg(readings.size()).arg(activeItem->name()));
+        for (int i = 0; i < readings.size(); ++i) {
+            activeItem->appendData(readings.at(i), false);
+            storeReadingAppended(activeItem, readings.at(i));
+            if ((i + 1) % readingsPerSlice == 0) {
+                activeItem->updateStatistics();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
     }
 
     ui->tvItems->setEnabled(true);
-    if (!readings.isEmpty())
-        activeItem->setUnit(readings.last()->unit());
     activeItem->updateStatistics();
     // A workbook written for an inspected item carries its job details and
     // requirements on its "Summary" sheet: they come back with the readings.

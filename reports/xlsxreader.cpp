@@ -158,6 +158,11 @@ bool XlsxReader::read(const QByteArray &data, SheetGrid *grid, const QString &sh
     QString sheetId;
     if (!readPart(zip, workbook, &xml) || !readWorkbook(xml, sheetName, &sheetId))
         return false;
+    // Before the shared strings are read, which a large workbook makes slow.
+    if (sheetId.isEmpty()) {
+        return fail(sheetName.isEmpty() ? QStringLiteral("the workbook names no worksheet")
+                                        : QStringLiteral("the workbook has no sheet named %1").arg(sheetName));
+    }
 
     relationships.clear();
     if (!readRelationships(zip, workbook, &relationships))

@@ -4,13 +4,13 @@
 #include "app/widget.h"
 #include "ui_widget.h"
 
+#include "app/busynotice.h"
 #include "device/dmmdata.h"
 #include "inspection/inspectionsettings.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItem>
@@ -169,19 +169,15 @@ void Widget::loadStoredReadings(ItemData *item)
 void Widget::loadPendingReadings()
 {
     if (sessionStore->mode() == SessionStore::Mode::Checking) {
-        const QString checking = tr("Checking the session store, as Merido did not end cleanly last time...");
-        ui->statusBar->showMessage(checking);
-        ui->statusBar->repaint();
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const BusyNotice busy(ui->statusBar,
+                              tr("Checking the session store, as Merido did not end cleanly last time..."));
         sessionStore->checkNow();
-        QGuiApplication::restoreOverrideCursor();
-        if (ui->statusBar->currentMessage() == checking)
-            ui->statusBar->clearMessage();
     }
     ItemData *item = pendingItem;
     pendingItem = nullptr;
     if (!item || item != activeItem || !unloadedItems.contains(item))
         return;
+    const BusyNotice busy(ui->statusBar, tr("Loading the readings of %1...").arg(item->name()));
     loadStoredReadings(item);
     reloadItemView();
 }

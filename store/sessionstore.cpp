@@ -635,21 +635,16 @@ QHash<qint64, int> SessionStore::unsavedReadings() const
     return readings;
 }
 
-// Hands what is queued to the writer as one transaction of at most
-// changesPerTransaction changes, unless a write is still running: its end
-// starts the next.
+// Hands everything queued to the writer, which commits it in transactions
+// of at most changesPerTransaction changes, unless a write is still running:
+// its end starts the next.
 void SessionStore::startWrite()
 {
     if (m_mode != Mode::Saving || m_pending.valid())
         return;
     m_writeTimer->stop();
-    if (m_queue.size() <= changesPerTransaction) {
-        m_inFlight = std::move(m_queue);
-        m_queue.clear();
-    } else {
-        m_inFlight = m_queue.mid(0, changesPerTransaction);
-        m_queue.remove(0, changesPerTransaction);
-    }
+    m_inFlight = std::move(m_queue);
+    m_queue.clear();
     auto promise = std::make_shared<std::promise<StoreWriter::Result>>();
     m_pending = promise->get_future();
     StoreWriter *writer = m_writer.get();
@@ -663,19 +658,20 @@ void SessionStore::startWrite()
 }
 
 // Waits for the write in flight and takes over its outcome: the ids it
-// handed out, or, when it failed, its changes back in front of the queue.
+// handed out, and, when it failed, the changes it did not commit back in
+// front of the queue.
 bool SessionStore::finishWrite()
 {
     if (!m_pending.valid())
         return true;
     const StoreWriter::Result result = m_pending.get();
+    m_ids = result.ids;
+    reportRefused(result.refused);
     if (result.ok) {
-        m_ids = result.ids;
-        reportRefused(result.refused);
         m_inFlight.clear();
         return true;
     }
-    m_queue = m_inFlight + m_queue;
+    m_queue = m_inFlight.mid(result.written) + m_queue;
     m_inFlight.clear();
     failWrite(result.error);
     return false;

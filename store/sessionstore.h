@@ -57,7 +57,7 @@ public:
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
     // written loses at most these, or the last writeIntervalMs.
-    static constexpr int changesPerTransaction = 5000;
+    static constexpr int changesPerTransaction = StoreWriter::changesPerTransaction;
     // The type of the Store Data group's own item.
     static constexpr int storeDataType = 3;
 

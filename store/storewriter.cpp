@@ -61,6 +61,7 @@ void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const Sto
 struct StoreWriter::Batch
 {
     const QVector<StoreChange> &changes;
+    int end; // the changes of this transaction end here
     StoreIds ids;
     QSqlQuery appendReading;
     QSqlQuery appendReadings; // rowsPerInsert rows
@@ -73,7 +74,11 @@ StoreWriter::Result StoreWriter::write(const QString &filePath, const QVector<St
 {
     Result result;
     result.ids = ids;
-    result.ok = open(filePath, &result.error) && writeAll(changes, result);
+    result.ok = open(filePath, &result.error);
+    // However many changes wait, each transaction holds at most
+    // changesPerTransaction of them, so a crash loses no more.
+    while (result.ok && result.written < changes.size())
+        result.ok = writeAll(changes, result);
     // A connection that opened read-only stays so: the next write opens the
     // file again.
     if (!result.ok)
@@ -85,13 +90,15 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
 {
     QString *error = &result.error;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    Batch batch{changes, result.ids, QSqlQuery(db), QSqlQuery(db), {}, {}};
+    const int first = result.written;
+    Batch batch{changes, qMin(changes.size(), first + changesPerTransaction), result.ids, QSqlQuery(db),
+                QSqlQuery(db), {}, {}};
     batch.appendReading.prepare(insertReadings(1));
     batch.appendReadings.prepare(insertReadings(rowsPerInsert));
     bool ok = db.transaction();
     if (!ok)
         *error = db.lastError().text();
-    for (int i = 0; ok && i < changes.size();) {
+    for (int i = first; ok && i < batch.end;) {
         if (isReadingRun(i, batch)) {
             ok = writeReadings(i, batch, error);
             i += rowsPerInsert;
@@ -113,7 +120,8 @@ bool StoreWriter::writeAll(const QVector<StoreChange> &changes, Result &result)
         return false;
     }
     result.ids = batch.ids;
-    result.refused = batch.refused;
+    result.refused += batch.refused;
+    result.written = batch.end;
     return true;
 }
 
@@ -246,7 +254,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
 // of readings of items that are in the store.
 bool StoreWriter::isReadingRun(int first, const Batch &batch) const
 {
-    if (first + rowsPerInsert > batch.changes.size())
+    if (first + rowsPerInsert > batch.end)
         return false;
     for (int i = first; i < first + rowsPerInsert; ++i) {
         const StoreChange &change = batch.changes.at(i);

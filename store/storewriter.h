@@ -28,13 +28,18 @@ public:
     {
         bool ok = false;
         QString error;
-        StoreIds ids; // after the changes, when they were written
+        int written = 0; // the changes committed, from the first on
+        StoreIds ids;    // after the changes committed
         QVector<Refused> refused;
     };
 
-    // Writes the changes in one transaction, starting from `ids`. A failed
-    // write changes nothing, and the connection is opened anew for the next;
-    // a change the database refuses fails only itself.
+    // Most changes one transaction holds.
+    static constexpr int changesPerTransaction = 5000;
+
+    // Writes the changes, starting from `ids`, in transactions of at most
+    // changesPerTransaction. A failed transaction changes nothing, those
+    // before it stay written, and the connection is opened anew for the
+    // next write; a change the database refuses fails only itself.
     Result write(const QString &filePath, const QVector<StoreChange> &changes, const StoreIds &ids);
     void close();
 

@@ -5,75 +5,19 @@
 #include "app/widget.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "support/answerer.h"
 #include "support/benchreadings.h"
 #include "support/benchutil.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
-// Answers the window's dialogs: the export dialog with the given output, the
-// file chooser with the given file, and times until the result message.
-class Answerer : public QObject
-{
-public:
-    Answerer(const QString &output, const QString &file)
-        : output(output)
-        , file(file)
-    {
-        connect(&poll, &QTimer::timeout, this, &Answerer::answer);
-        poll.start(1);
-    }
-
-    double elapsedMs() const { return ms; }
-    QString message() const { return text; }
-
-private:
-    void answer()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == answered)
-            return;
-        answered = modal;
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            ms = stopwatch.nsecsElapsed() / 1e6;
-            text = box->text();
-            poll.stop();
-            box->accept();
-        } else if (qobject_cast<QFileDialog *>(modal)) {
-            auto *edit = modal->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            edit->setText(file);
-            stopwatch.start();
-            QMetaObject::invokeMethod(modal, "accept");
-        } else {
-            modal->findChild<QRadioButton *>(output)->setChecked(true);
-            modal->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        }
-    }
-
-    QString output;
-    QString file;
-    QTimer poll;
-    QPointer<QWidget> answered;
-    QElapsedTimer stopwatch;
-    double ms = 0;
-    QString text;
-};
-
 double run(Widget &window, const char *action, const QString &output, const QString &file)
 {
     Answerer answerer(output, file);

@@ -7,19 +7,26 @@
 //   xlsx_import_1m_peak_mb  the most memory the import held at once
 //   readings_1m_mb          the memory the readings themselves hold
 //   xlsx_import_1m_peak_ratio  the two against each other
+//   xlsx_import_1m_window_ms   the Import command on the window as the user
+//                              sees it, from the file chooser's answer to
+//                              the result message, the item filled
+#include "app/widget.h"
 #include "items/datamodel.h"
 #include "items/itemdata.h"
 #include "reports/readingrow.h"
 #include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
+#include "support/answerer.h"
 #include "support/benchreadings.h"
 #include "support/benchutil.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -42,6 +49,8 @@ double statusMb(const char *field)
 void writeWorkbook(const QString &file)
 {
     ItemData item(QStringLiteral("Measure1"), ItemData::MeasureData);
+    // The table shows the item's unit, as the window's active item has one.
+    item.setUnit(QStringLiteral("um"));
     for (int i = 0; i < fullSheet; ++i)
         item.appendData(benchReading(i), false);
     DataModel model;
@@ -96,9 +105,30 @@ int readings()
     return 0;
 }
 
+// Child: the Import command through the window, printing "ms".
+int importThroughWindow(int argc, char *argv[], const QString &file)
+{
+    QApplication app(argc, argv);
+    Widget window;
+    window.show();
+    QApplication::processEvents();
+    Answerer answerer(QString(), file);
+    window.findChild<QAction *>(QStringLiteral("actionImport"))->trigger();
+    if (!answerer.message().contains(QLatin1String("successfully")))
+        qFatal("import: %s", qPrintable(answerer.message()));
+    printf("%f\n", answerer.elapsedMs());
+    return 0;
+}
+
+// Runs this program again with the arguments, each time with a session
+// store of its own, and returns the figures it printed.
 QList<double> child(const QStringList &arguments)
 {
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), arguments);
     if (!process.waitForFinished(300000) || process.exitCode() != 0)
@@ -112,6 +142,8 @@ QList<double> child(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--window") == 0)
+        return importThroughWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QLatin1String("--import"))
@@ -132,11 +164,15 @@ int main(int argc, char *argv[])
         cpu << figures.value(2);
     }
     const double held = child({QStringLiteral("--readings")}).value(0);
+    QVector<double> windowTimes;
+    for (int i = 0; i < 3; ++i)
+        windowTimes << child({QStringLiteral("--window"), file}).value(0);
     printFigure("xlsx_import_1m_ms", median(times), "ms", 0);
     printFigure("xlsx_import_1m_cpu_ms", median(cpu), "ms", 0);
     printFigure("xlsx_import_1m_peak_mb", median(peaks), "MB", 0);
     printFigure("readings_1m_mb", held, "MB", 0);
     printFigure("xlsx_import_1m_peak_ratio", median(peaks) / held, "x", 2);
+    printFigure("xlsx_import_1m_window_ms", median(windowTimes), "ms", 0);
     printFigure("xlsx_1m_file_mb", QFileInfo(file).size() / 1048576.0, "MB", 1);
     return 0;
 }

@@ -8,11 +8,13 @@
 #include <QAction>
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -197,6 +199,29 @@ private slots:
         w.activate(node(1));
         QCOMPARE(reset.count(), 0);
         QVERIFY(isActive(node(1, 0)));
+    }
+
+    // A large item takes a moment to show: while its rows go in, the cursor
+    // is busy and the status bar says what the window is doing; afterwards
+    // both are gone.
+    void largeItemSaysItIsBusy()
+    {
+        ItemData *measure = item(node(1, 0));
+        for (int i = 0; i < 100000; ++i)
+            measure->appendData(makeReading(100 + i % 50), false);
+        activate(node(0));
+        auto *status = window->findChild<QStatusBar *>("statusBar");
+        QString said;
+        bool busy = false;
+        connect(table(), &QAbstractItemModel::rowsInserted, this, [&] {
+            said = status->currentMessage();
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        });
+        activate(node(1, 0));
+        QCOMPARE(said, QString("Showing the 100000 readings of Measure1..."));
+        QVERIFY(busy);
+        QCOMPARE(status->currentMessage(), QString());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void renameChangesTheItemName()

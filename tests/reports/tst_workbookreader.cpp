@@ -1,9 +1,11 @@
 #include "reportfixtures.h"
 #include "reports/readingrow.h"
 #include "reports/sheetgrid.h"
+#include "reports/workbookimport.h"
 #include "reports/workbookreader.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 // The workbook readers on files of real spreadsheet programs, hand-made
@@ -227,6 +229,44 @@ private slots:
             skipped.add(i + 2, "no value");
         QCOMPARE(skipped.count(), count);
         QCOMPARE(skipped.text(), text);
+    }
+
+    // The readings read on a thread of their own are those of the rows; a
+    // cancelled read gives none and no error.
+    void readOnAThread_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("workbook") << "calc.xlsx" << false << 5 << 0 << "";
+        QTest::newRow("a row that is no reading") << "out-of-order.xlsx" << false << 1 << 1 << "";
+        QTest::newRow("unreadable") << "truncated.xlsx" << false << 0 << 0 << "not a zip archive";
+        QTest::newRow("cancelled") << "blank-rows.xlsx" << true << 0 << 0 << "";
+    }
+
+    void readOnAThread()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, cancel);
+        QFETCH(int, readings);
+        QFETCH(int, skipped);
+        QFETCH(QString, error);
+
+        WorkbookImport import;
+        QSignalSpy finished(&import, &WorkbookImport::finished);
+        import.start(fixture(file));
+        if (cancel)
+            import.cancel();
+        QVERIFY(finished.wait(10000));
+        const QList<DmmData *> taken = import.takeReadings();
+        QCOMPARE(taken.size(), readings);
+        qDeleteAll(taken);
+        QCOMPARE(import.skippedRows().count(), skipped);
+        QCOMPARE(import.errorString(), error);
+        QCOMPARE(import.wasCancelled(), cancel);
     }
 
     void emptyFile()

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -43,8 +44,9 @@ static QTimer *answerNext(QWidget *(*find)(), const std::function<void(QWidget *
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, find, handler] {
+        // A progress dialog is the program at work, not a question.
         QWidget *widget = find();
-        if (!widget)
+        if (!widget || qobject_cast<QProgressDialog *>(widget))
             return;
         timer->stop();
         timer->deleteLater();

@@ -37,6 +37,7 @@ const Scene scenes[] = {
     {"inspection-chart.png", &Tour::inspectionChart},
     {"report-settings.png", &Tour::reportSettings},
     {"report-page.png", &Tour::reportPage},
+    {"photos.png", &Tour::photoStrip},
 };
 
 void setUpEnvironment(const QString &home)

@@ -379,3 +379,31 @@ QImage Tour::reportPage()
     render.waitForFinished(60000);
     return QImage(dir.filePath(QStringLiteral("page.png")));
 }
+
+// Two photos of the area added to the item, at the foot of the Inspection
+// tab; the pictures are drawn for the occasion.
+QImage Tour::photoStrip()
+{
+    QTemporaryDir dir;
+    QStringList files;
+    const std::pair<const char *, QColor> photos[] = {{"North face, ring 2.jpg", QColor(0x8d, 0x6e, 0x63)},
+                                                      {"Weld seam 4.jpg", QColor(0x60, 0x7d, 0x8b)}};
+    for (const auto &[name, colour] : photos) {
+        QImage photo(1200, 900, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        painter.fillRect(photo.rect(), colour);
+        painter.setPen(QPen(colour.lighter(150), 40));
+        for (int x = -900; x < 1200; x += 160)
+            painter.drawLine(x, 900, x + 900, 0);
+        painter.end();
+        files << QStringLiteral("\"%1\"").arg(dir.filePath(QString::fromUtf8(name)));
+        photo.save(dir.filePath(QString::fromUtf8(name)));
+    }
+    whileOpen([&] { child<QPushButton>("btnAddPhoto")->click(); }, [&](QWidget *chooser) {
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(files.join(QLatin1Char(' ')));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    settle();
+    return child<QWidget>("grpPhotos")->grab().toImage();
+}

@@ -33,6 +33,7 @@ public:
     QImage inspectionChart();
     QImage reportSettings();
     QImage reportPage();
+    QImage photoStrip();
 
 private:
     QAction *action(const char *name) const;
