@@ -4,8 +4,10 @@
 #include "inspectionstatistics.h"
 #include "inspectionverdict.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QLabel>
 #include <QScopedValueRollback>
 
@@ -20,6 +22,28 @@ double profileIn(int index, const QString &unit)
 {
     return fromMicrometres(profileUm[index], unit);
 }
+
+// Lets the wheel change a field only while it has the focus: over any
+// other field it scrolls the page, as it does everywhere else on it.
+class FocusedWheel : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *field = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Wheel || !field || field->hasFocus())
+            return false;
+        for (QWidget *outer = field->parentWidget(); outer; outer = outer->parentWidget()) {
+            if (auto *scrolled = qobject_cast<QAbstractScrollArea *>(outer)) {
+                QCoreApplication::sendEvent(scrolled->verticalScrollBar(), event);
+                break;
+            }
+        }
+        return true;
+    }
+};
 
 // Why a rule set with requirements judges nothing.
 QString missingRequirement(RuleSet ruleSet)
@@ -66,6 +90,12 @@ InspectionPage::InspectionPage(QWidget *parent)
     connect(ui->spnSpotSize, QOverload<int>::of(&QSpinBox::valueChanged), this, &InspectionPage::edited);
     connect(ui->cbRoughness, QOverload<int>::of(&QComboBox::activated), this, &InspectionPage::roughnessChosen);
     connect(ui->btnReport, &QPushButton::clicked, this, &InspectionPage::reportRequested);
+    auto *wheel = new FocusedWheel(this);
+    for (QWidget *field : std::initializer_list<QWidget *>{ui->cbRuleSet, ui->spnNdft, ui->spnMinimum, ui->spnMaximum,
+                                                           ui->cbRoughness, ui->spnRoughness, ui->spnSpotSize}) {
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(wheel);
+    }
     setSettings(InspectionSettings());
 }
 
@@ -153,7 +183,7 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
 // The requirement fields, in the settings' unit.
 void InspectionPage::showRequirements()
 {
-    const QString suffix = QLatin1Char(' ') + (isMicrometres(shown.unit) ? QStringLiteral("um") : QStringLiteral("mil"));
+    const QString suffix = QLatin1Char(' ') + Thickness::unitText(shown.unit);
     const int decimals = decimalsFor(shown.unit);
     for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness}) {
         spin->setDecimals(decimals);
@@ -180,6 +210,20 @@ void InspectionPage::showRequirements()
     ui->cbRoughness->setEnabled(iso);
     ui->spnRoughness->setEnabled(iso && profile == otherProfile);
     ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
+    showRequirementsNote();
+}
+
+// Requirements that are allowed but cannot be what the user means.
+void InspectionPage::showRequirementsNote()
+{
+    const RequiredSteps required(shown);
+    QStringList notes;
+    if (required.hasMinimum && required.hasMaximum && required.minimum > required.maximum)
+        notes << tr("The minimum is above the maximum: no reading can pass.");
+    if (shown.ruleSet == RuleSet::Iso19840 && required.ndft > 0 && required.ndft < 40 * Thickness::perMicrometre)
+        notes << tr("An NDFT below 40 µm is outside the scope of ISO 19840.");
+    ui->lblRequirementsNote->setText(notes.join(QLatin1Char('\n')));
+    ui->lblRequirementsNote->setVisible(!notes.isEmpty());
 }
 
 // A profile's value is taken exactly, not as the spin box rounds it.

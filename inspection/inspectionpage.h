@@ -44,6 +44,7 @@ signals:
 private:
     void edited();
     void showRequirements();
+    void showRequirementsNote();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
     void fitWidth(int width);

@@ -274,7 +274,7 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
     painter.setPen(Qt::black);
     y += mm(3);
 
-    const double shares[] = {0.46, 0.2, 0.2, 0.14};
+    const double shares[] = {0.44, 0.18, 0.28, 0.1};
     const QStringList headings{tr("Rule"), tr("Measured"), tr("Required"), tr("Result")};
     auto row = [&](const QStringList &cells, bool heading, const QColor &resultColour) {
         int x = 0;
@@ -340,7 +340,10 @@ int InspectionReport::drawStatistics(QPainter &painter, int top, const QRect &ar
         painter.drawText(QRect(valueRight - valueWidth, y, valueWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
                          cells.at(i).second);
     }
-    return y0 + 4 * lineHeight;
+    int y = y0 + 4 * lineHeight;
+    if (!t.basis.isEmpty())
+        y += drawWrapped(painter, QRect(0, y, area.width(), lineHeight), t.basis);
+    return y;
 }
 
 void InspectionReport::drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line)
@@ -484,7 +487,9 @@ InspectionReport::Entries InspectionReport::readingEntries() const
 InspectionReport::Entries InspectionReport::spotEntries() const
 {
     Entries entries;
-    entries.columns = 3; // room for the readings' numbers beside the spot's
+    // Room for the readings' numbers beside the spot's.
+    entries.columns = 4;
+    entries.numberPercent = 62;
     if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
     const QVector<InspectionStatistics::Spot> &spots = statistics.spots();
@@ -515,7 +520,7 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
     const int top = 2 * lineHeight;
     const int rows = entryRows;
     const int pairWidth = area.width() / entries.columns;
-    const int numberWidth = pairWidth * 2 / 5;
+    const int numberWidth = pairWidth * entries.numberPercent / 100;
     const QFont bold = sized(body, body.pointSizeF(), true);
     const QVector<Entry> &list = entries.list;
     const int last = qMin(list.size(), first + count);

@@ -62,7 +62,8 @@ private:
     {
         QVector<Entry> list;
         bool anyMarked = false;
-        int columns = 6; // number / value pairs across a page
+        int columns = 6;       // number / value pairs across a page
+        int numberPercent = 40; // of a pair's width
         void append(const Entry &entry)
         {
             list.append(entry);

@@ -19,6 +19,11 @@ RequiredSteps::RequiredSteps(const InspectionSettings &settings)
 InspectionStatistics::InspectionStatistics(const InspectionSettings &settingsInUnit)
     : target(settingsInUnit)
     , steps(settingsInUnit)
+    , unitsPerStep(1.0 / Thickness::perUnit(settingsInUnit.unit))
+    // A whole number of steps is at least 4/5 of the NDFT when it is at least
+    // that fraction rounded up; the same for 9/10.
+    , least80(qint64(Thickness::divide(4 * Wide(steps.ndft), 5, Thickness::Rounding::Up)))
+    , least90(qint64(Thickness::divide(9 * Wide(steps.ndft), 10, Thickness::Rounding::Up)))
 {
 }
 
@@ -45,14 +50,15 @@ void InspectionStatistics::addOverRange(int direction)
     if (target.ruleSet != RuleSet::SspcPa2)
         return;
     spotOverRange = true;
-    closeSpot();
+    if (++spotCount == target.spotSize)
+        closeSpot();
 }
 
 void InspectionStatistics::addSteps(qint64 raw)
 {
     ++n;
     sum += raw;
-    const double value = Thickness::toValue(raw, target.unit);
+    const double value = raw * unitsPerStep;
     const double delta = value - average;
     average += delta / n;
     squares += delta * (value - average);
@@ -64,8 +70,8 @@ void InspectionStatistics::addSteps(qint64 raw)
     const qint64 judged = raw - steps.correction;
     if (steps.ndft > 0) {
         underNdft += judged < steps.ndft;
-        under80 += 5 * judged < 4 * steps.ndft;
-        under90 += 10 * judged < 9 * steps.ndft;
+        under80 += judged < least80;
+        under90 += judged < least90;
     }
     underMinimum += steps.hasMinimum && judged < steps.minimum;
     overMaximum += steps.hasMaximum && judged > steps.maximum;
@@ -74,15 +80,14 @@ void InspectionStatistics::addSteps(qint64 raw)
     if (target.ruleSet != RuleSet::SspcPa2)
         return;
     spotSum += judged;
-    closeSpot();
+    if (++spotCount == target.spotSize)
+        closeSpot();
 }
 
-// Counts one more reading into the open spot and judges the spot once it
-// has all its readings: one over range leaves it outside, with no mean.
+// Judges the spot that has all its readings: one over range leaves it
+// outside, with no mean.
 void InspectionStatistics::closeSpot()
 {
-    if (++spotCount < target.spotSize)
-        return;
     Spot spot{spotSum, spotOverRange, !spotOverRange && spotPasses(spotSum)};
     spotList.append(spot);
     spotsFailing += !spot.passed;

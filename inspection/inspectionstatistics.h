@@ -125,6 +125,9 @@ private:
 
     InspectionSettings target;
     RequiredSteps steps;
+    double unitsPerStep = 1.0 / Thickness::perMicrometre;
+    qint64 least80 = 0; // the fewest steps at or above 80 % and 90 % of the NDFT
+    qint64 least90 = 0;
 
     int n = 0;
     int overHigh = 0;

@@ -304,9 +304,6 @@ StatisticsTexts::StatisticsTexts(const InspectionStatistics &s)
     count = QString::number(s.total());
     overRange = QString::number(s.overRangeCount());
     mean = any ? write.thickness(s.judgedSum(), s.count(), write.decimals) : none;
-    if (any && correction > 0)
-        mean += tr(" (raw %1)").arg(write.thickness(s.judgedSum() + Wide(s.count()) * correction, s.count(),
-                                                    write.decimals));
     deviation = spread ? QStringLiteral("%1 %2").arg(QString::number(s.standardDeviation(), 'f', write.decimals + 1),
                                                      Thickness::unitText(write.unit))
                        : none;
@@ -318,7 +315,12 @@ StatisticsTexts::StatisticsTexts(const InspectionStatistics &s)
     below80 = share(ndft, s.below80());
     below90 = share(ndft, s.below90());
     aboveMaximum = share(s.required().hasMaximum, s.aboveMaximum());
-    if (correction > 0)
+    if (correction > 0 && any)
+        basis = tr("Mean, minimum and maximum are of the readings less the roughness correction of %1; "
+                   "the raw mean is %2.")
+                    .arg(write.thickness(correction, 1, write.decimals),
+                         write.thickness(s.judgedSum() + Wide(s.count()) * correction, s.count(), write.decimals));
+    else if (correction > 0)
         basis = tr("Mean, minimum and maximum are of the readings less the roughness correction of %1.")
                     .arg(write.thickness(correction, 1, write.decimals));
 }

@@ -50,7 +50,7 @@ QString readingsText(int count);
 // decimals, counts against the requirements as "n (x.y %)" of all readings
 // taken, and "—" where a figure does not apply yet. With a roughness
 // correction, the mean, minimum and maximum are of the corrected readings
-// and `basis` says so.
+// and `basis` says so, with the raw mean.
 struct StatisticsTexts
 {
     QString count, overRange, mean, deviation, variation, minimum, maximum, range;

@@ -15,7 +15,7 @@ qint64 rounded(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    return qint64(std::llround(qBound(-largest, value, largest)));
+    return qint64(std::floor(qBound(-largest, value, largest) + 0.5)); // halves up, and inline
 }
 
 QString wideText(Thickness::Wide value)
@@ -49,8 +49,7 @@ qint64 Thickness::fromReadingValue(double value, const QString &unit)
 
 qint64 Thickness::ofReading(const DmmData *reading)
 {
-    const bool um = isMicrometres(reading->unit());
-    return fromReadingValue(um ? reading->valueUm() : reading->valueMil(), reading->unit());
+    return rounded(reading->valueUm() * perMicrometre);
 }
 
 double Thickness::toValue(qint64 steps, const QString &unit)

@@ -27,7 +27,9 @@ qint64 perUnit(const QString &unit);
 qint64 fromValue(double value, const QString &unit);
 // A value as the gauge shows it in `unit`: rounded to 0.1 µm or 0.01 mil.
 qint64 fromReadingValue(double value, const QString &unit);
-// An in-range reading in the unit the gauge measured it in.
+// An in-range reading, from its value in µm: a value the gauge measured at
+// either resolution, converted to µm or not, is a whole number of steps, so
+// the unit the gauge measured in and the one the item shows judge alike.
 qint64 ofReading(const DmmData *reading);
 double toValue(qint64 steps, const QString &unit);
 

@@ -8,6 +8,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,8 +42,10 @@ class TestInspectionPage : public QObject
 
     void record(const QList<double> &values, const QString &unit = "um")
     {
-        for (double value : values)
-            QVERIFY(QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, makeReading(value, unit))));
+        for (double value : values) {
+            DmmData *reading = std::isinf(value) ? makeOverRangeReading(value > 0 ? 1 : -1) : makeReading(value, unit);
+            QVERIFY(QMetaObject::invokeMethod(gauge, "display", Q_ARG(const DmmData *, reading)));
+        }
     }
 
     // As the user enters it on the page.
@@ -219,6 +228,132 @@ private slots:
         w.activate(w.node(1, 0));
         QCOMPARE(field<QLineEdit>("edtProject")->text(), QString("Bridge 7a"));
         QCOMPARE(field<QComboBox>("cbRuleSet")->currentIndex(), 2);
+    }
+    // The wheel over a field without focus scrolls the page and leaves the
+    // requirement alone; in the field being edited it steps the value.
+    void wheelChangesOnlyTheFocusedField()
+    {
+        enterRequirements(1, 110);
+        w.window->resize(600, 300);
+        w.window->show();
+        QApplication::setActiveWindow(w.window);
+        auto *scroll = w.window->findChild<QScrollArea *>("inspectionScroll");
+        w.window->findChild<QTabWidget *>("tabWidget")->setCurrentWidget(scroll);
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        auto *ndft = field<QDoubleSpinBox>("spnNdft");
+        auto *rules = field<QComboBox>("cbRuleSet");
+        auto wheel = [](QWidget *target) {
+            const QPoint at = target->rect().center();
+            QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &event);
+        };
+        const int top = scroll->verticalScrollBar()->value();
+        for (QWidget *target : std::initializer_list<QWidget *>{ndft, rules})
+            wheel(target);
+        QCOMPARE(ndft->value(), 110.0);
+        QCOMPARE(rules->currentIndex(), 1);
+        QCOMPARE(measure1()->inspection().ndft, 110.0);
+        QVERIFY(scroll->verticalScrollBar()->value() > top);
+
+        ndft->setFocus();
+        QTRY_VERIFY(ndft->hasFocus());
+        wheel(ndft);
+        QCOMPARE(ndft->value(), 109.0);
+    }
+
+    void requirementsNote_data()
+    {
+        QTest::addColumn<int>("ruleSet");
+        QTest::addColumn<double>("ndft");
+        QTest::addColumn<double>("minimum"); // 0 for none
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("note");
+
+        QTest::newRow("ISO, NDFT 40") << 1 << 40.0 << 0.0 << 0.0 << "";
+        QTest::newRow("ISO, NDFT 39.9") << 1 << 39.9 << 0.0 << 0.0
+                                        << "An NDFT below 40 µm is outside the scope of ISO 19840.";
+        QTest::newRow("IMO, NDFT 39.9") << 2 << 39.9 << 0.0 << 0.0 << "";
+        QTest::newRow("minimum equal to the maximum") << 0 << 0.0 << 150.0 << 150.0 << "";
+        QTest::newRow("minimum above the maximum") << 3 << 0.0 << 150.1 << 150.0
+                                                   << "The minimum is above the maximum: no reading can pass.";
+    }
+
+    void requirementsNote()
+    {
+        QFETCH(int, ruleSet);
+        QFETCH(double, ndft);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(QString, note);
+        enterRequirements(ruleSet, ndft);
+        field<QCheckBox>("chkMinimum")->setChecked(minimum > 0);
+        field<QDoubleSpinBox>("spnMinimum")->setValue(minimum);
+        field<QCheckBox>("chkMaximum")->setChecked(maximum > 0);
+        field<QDoubleSpinBox>("spnMaximum")->setValue(maximum);
+        QCOMPARE(field<QLabel>("lblRequirementsNote")->text(), note);
+        QCOMPARE(field<QLabel>("lblRequirementsNote")->isVisibleTo(page()), !note.isEmpty());
+        QCOMPARE(field<QSpinBox>("spnSpotSize")->minimum(), 3);
+    }
+
+    // "Limits only" with nothing but an NDFT says what it needs.
+    void limitsOnlyNeedsALimit()
+    {
+        record({120});
+        enterRequirements(0, 120);
+        QTRY_COMPARE(verdict(), QString("—"));
+        QCOMPARE(field<QLabel>("lblVerdictNote")->text(),
+                 QString("Limits only judges a minimum and a maximum: set one of them."));
+    }
+    // The table marks exactly the readings the verdict fails, on the basis
+    // it judges, and the chart's lines lie where a raw reading meets them.
+    void marksAgreeWithTheVerdict_data()
+    {
+        QTest::addColumn<int>("ruleSet");
+        QTest::addColumn<double>("minimum"); // 0 for none
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<int>("profile"); // roughness: 0 none, 2 medium (25 µm)
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<QList<double>>("lines");
+
+        const double ol = std::numeric_limits<double>::infinity();
+        // NDFT 120 throughout.
+        QTest::newRow("ISO: 80 % and the minimum") << 1 << 100.0 << 0.0 << 0 << QList<double>{100, 99.9, 130, 95.9}
+                                                   << QList<int>{1, 3} << QList<double>{120, 100};
+        QTest::newRow("ISO, roughness 25: every limit raised")
+            << 1 << 0.0 << 200.0 << 2 << QList<double>{121, 120.9, 225, 225.1} << QList<int>{1, 3}
+            << QList<double>{145, 225};
+        QTest::newRow("IMO: OL above the maximum, -OL not judged")
+            << 2 << 0.0 << 200.0 << 0 << QList<double>{108, 107.9, ol, -ol} << QList<int>{1, 2} << QList<double>{120, 200};
+        QTest::newRow("SSPC: no single reading marked") << 3 << 100.0 << 150.0 << 0 << QList<double>{10, 500, ol}
+                                                        << QList<int>{} << QList<double>{120, 100, 150};
+    }
+
+    void marksAgreeWithTheVerdict()
+    {
+        QFETCH(int, ruleSet);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QFETCH(int, profile);
+        QFETCH(QList<double>, values);
+        record(values);
+        enterRequirements(ruleSet, 120);
+        field<QCheckBox>("chkMinimum")->setChecked(minimum > 0);
+        field<QDoubleSpinBox>("spnMinimum")->setValue(minimum);
+        field<QCheckBox>("chkMaximum")->setChecked(maximum > 0);
+        field<QDoubleSpinBox>("spnMaximum")->setValue(maximum);
+        emit field<QComboBox>("cbRoughness")->activated(profile);
+        QList<int> marked;
+        for (int row = 0; row < values.size(); ++row) {
+            if (w.table()->index(row, 2).data(Qt::BackgroundRole).isValid())
+                marked << row;
+        }
+        QTEST(marked, "marked");
+        QList<double> lines;
+        for (const ChartReference &line : chart()->referenceLines())
+            lines << line.value;
+        QTEST(lines, "lines");
     }
 };
 

@@ -3,10 +3,14 @@
 #include "inspection/inspectionreport.h"
 #include "reportfixtures.h"
 #include "reports/reportsettings.h"
+#include "reports/workbookwriter.h"
 #include "reports/ziparchive.h"
 #include "support/windowdriver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QDir>
 #include <QImage>
 #include <QDialogButtonBox>
@@ -187,6 +191,74 @@ private slots:
         const QByteArray summary = member(path("inspected.xlsx"), "xl/worksheets/sheet2.xml");
         for (const char *text : {"Verdict", "FAIL", "Mean", "ISO 19840"})
             QVERIFY2(summary.contains(text), text);
+    }
+    // A workbook of readings imported, requirements entered on the tab: the
+    // verdict label, the report and the Summary sheet say the same.
+    void importedAndJudged_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("ruleSet");
+        QTest::addColumn<double>("ndft");
+        QTest::addColumn<double>("minimum"); // 0 for none
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QStringList>("reported");
+
+        QTest::newRow("ISO 19840: mean exactly the NDFT")
+            << QStringList{"267", "252", "261", "254", "258", "208"} << "um" << 1 << 250.0 << 0.0 << 0.0 << "PASS"
+            << QStringList{"Mean", "250.0 µm", "at least 250.0 µm", "less than 20 %", "Readings 6"};
+        QTest::newRow("ISO 19840: OL above the maximum")
+            << QStringList{"120", "130", "140", "OL"} << "um" << 1 << 100.0 << 0.0 << 300.0 << "FAIL"
+            << QStringList{"Readings above the maximum", "1 (25.0 %)", "none above 300.0", "Readings 4", "Above maximum 1 (25.0 %)"};
+        QTest::newRow("ISO 19840: -OL not judged")
+            << QStringList{"120", "-OL", "130", "140"} << "um" << 1 << 100.0 << 0.0 << 0.0 << "PASS"
+            << QStringList{"1 reading over range not judged", "Over range 1"};
+        QTest::newRow("SSPC-PA 2 in mil: a spot mean exactly 80 % of the minimum")
+            << QStringList{"3.15", "3.15", "3.30", "5.00", "5.00", "5.00"} << "mil" << 3 << 0.0 << 4.0 << 6.0 << "PASS"
+            << QStringList{"Area mean", "4.10 mil", "3.20 mil – 7.20 mil", "1 (1–3)", "3.20", "2 (4–6)"};
+    }
+
+    void importedAndJudged()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, unit);
+        QStandardItemModel rows(values.size(), 5);
+        for (int r = 0; r < values.size(); ++r) {
+            const QStringList cells{QString::number(r + 1), QString("2026-03-01 09:30:%1").arg(r, 2, 10, QChar('0')),
+                                    values.at(r), unit, "Fe"};
+            for (int c = 0; c < cells.size(); ++c)
+                rows.setData(rows.index(r, c), cells.at(c));
+        }
+        QVERIFY(WorkbookWriter::forReadings().write(path("readings.xlsx"), rows));
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("readings.xlsx")); },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.trigger("actionImport");
+
+        QFETCH(int, ruleSet);
+        QFETCH(double, ndft);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        page()->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(ruleSet);
+        page()->findChild<QDoubleSpinBox *>("spnNdft")->setValue(ndft);
+        page()->findChild<QCheckBox *>("chkMinimum")->setChecked(minimum > 0);
+        page()->findChild<QDoubleSpinBox *>("spnMinimum")->setValue(minimum);
+        page()->findChild<QCheckBox *>("chkMaximum")->setChecked(maximum > 0);
+        page()->findChild<QDoubleSpinBox *>("spnMaximum")->setValue(maximum);
+        w.window->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(3);
+        QFETCH(QString, verdict);
+        QTRY_COMPARE(page()->findChild<QLabel *>("lblVerdict")->text(), verdict);
+
+        QCOMPARE(writeReport(), saved("inspection.pdf"));
+        const QString report = pdfText(path("inspection.pdf")).simplified();
+        QFile::copy(path("inspection.pdf"), "/tmp/i18-report-" + QString(QTest::currentDataTag()).left(12) + ".pdf"); // SCRATCH
+        QVERIFY2(report.contains("Verdict " + verdict), qPrintable(report.left(2000)));
+        exportWorkbook("judged.xlsx");
+        const QString summary = QString::fromUtf8(member(path("judged.xlsx"), "xl/worksheets/sheet2.xml"));
+        QVERIFY(summary.contains(">" + verdict + "<"));
+        QFETCH(QStringList, reported);
+        for (const QString &text : reported)
+            QVERIFY2(report.contains(text), qPrintable(text + " in " + report.left(3000)));
     }
 
     void importRestoresInspection_data()
