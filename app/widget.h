@@ -12,6 +12,8 @@
 #include <QModelIndex>
 #include <QSet>
 
+#include <functional>
+
 class DataModel;
 class DmmData;
 class Histogram;
@@ -20,6 +22,7 @@ class IMyDmm;
 class InspectionPage;
 class ItemPhotos;
 class MessageLines;
+class QIODevice;
 class QStandardItem;
 class SerialDeviceInf;
 class SerialRS232VirInf;
@@ -57,7 +60,7 @@ private slots:
     void initShortcuts(); // app/shortcuts.cpp
     void saveSettings();
     void restoreSettings();
-    void newItem(QString name, ItemData::DataType type);
+    void newItem(QString name, ItemData::DataType type, const InspectionSettings &inspection = {});
     void slotAction();
     void slotDmmOpened();
     void slotDmmClosed();
@@ -126,6 +129,12 @@ private:
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
+    void savePdfReport(const QString &caption, const QString &saved, const QString &failed,
+                       const std::function<bool(QIODevice *)> &write);
+    // Jobs of several inspection areas (jobs/jobhooks.cpp).
+    void initJobs();
+    void slotJobReport();
+    InspectionSettings withEnteredCount(InspectionSettings edited) const;
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);

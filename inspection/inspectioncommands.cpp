@@ -14,6 +14,7 @@
 #include "reports/exportfile.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QDir>
@@ -37,6 +38,7 @@ void Widget::initInspection()
     inspectionRefresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(inspection); }, this);
     connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
     connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
+    initJobs();
 }
 
 // The page shows the active item's settings in the item's unit.
@@ -49,10 +51,13 @@ void Widget::reloadInspection()
     showPhotos();
 }
 
-void Widget::slotInspectionEdited(const InspectionSettings &settings)
+void Widget::slotInspectionEdited(const InspectionSettings &edited)
 {
     if (!activeItem)
         return;
+    const InspectionSettings settings = withEnteredCount(edited);
+    if (settings != edited)
+        inspectionPage->setSettings(settings);
     // Job details judge nothing: typing them needs no recount.
     InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
     before.job = settings.job;
@@ -91,21 +96,29 @@ void Widget::slotInspectionReport()
 {
     if (!activeItem)
         return;
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Save the inspection report"), QString(),
-                                                        QStringLiteral("PDF file(*.pdf)"));
-    if (chosen.isEmpty())
-        return;
-    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
     const QList<DmmData *> readings = activeItem->dataList();
     InspectionReport report(activeItem->name(), readings, inspection);
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
     report.setReportSettings(ReportSettings::load());
     report.setPhotos(photos->photos(activeItem));
-    // A failed report, a full disk included, leaves no broken file behind.
-    const bool written = ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); });
+    savePdfReport(tr("Save the inspection report"), tr("The inspection report is saved to %1."),
+                  tr("The inspection report could not be saved."),
+                  [&report](QIODevice *device) { return report.write(device); });
+}
+
+// A failed report, a full disk included, leaves no broken file behind.
+void Widget::savePdfReport(const QString &caption, const QString &saved, const QString &failed,
+                           const std::function<bool(QIODevice *)> &write)
+{
+    const QString chosen = QFileDialog::getSaveFileName(this, caption, QString(), QStringLiteral("PDF file(*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = ExportFile::save(fileName, write);
+    QGuiApplication::restoreOverrideCursor();
     if (written)
-        QMessageBox::information(this, QString(), tr("The inspection report is saved to %1.")
-                                                      .arg(QDir::toNativeSeparators(fileName)));
+        QMessageBox::information(this, QString(), saved.arg(QDir::toNativeSeparators(fileName)));
     else
-        QMessageBox::warning(this, QString(), tr("The inspection report could not be saved."));
+        QMessageBox::warning(this, QString(), failed);
 }

@@ -3,6 +3,8 @@
 
 #include "inspectionstatistics.h"
 #include "inspectionverdict.h"
+#include "jobs/areaverdict.h"
+#include "jobs/samplingplan.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -69,6 +71,8 @@ InspectionPage::InspectionPage(QWidget *parent)
     for (RuleSet set : {RuleSet::LimitsOnly, RuleSet::Iso19840, RuleSet::ImoPspc, RuleSet::SspcPa2})
         ui->cbRuleSet->addItem(ruleSetName(set), int(set));
     ui->cbRoughness->addItems({tr("None"), tr("Fine profile"), tr("Medium profile"), tr("Coarse profile"), tr("Other")});
+    // The verdict is never cut to make room for its notes.
+    ui->lblVerdict->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     ui->twRules->header()->setStretchLastSection(false);
     ui->twRules->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->twRules->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -79,20 +83,23 @@ InspectionPage::InspectionPage(QWidget *parent)
                                 QT_TR_NOOP("Below 90 % of NDFT:"), QT_TR_NOOP("Above maximum:")})
         addStatisticsRow(tr(caption));
 
-    for (QLineEdit *edit : {ui->edtProject, ui->edtStructure, ui->edtArea, ui->edtInspector, ui->edtGauge})
+    for (QLineEdit *edit : {ui->edtProject, ui->edtStructure, ui->edtArea, ui->edtInspector, ui->edtGauge, ui->edtCoat})
         connect(edit, &QLineEdit::textEdited, this, &InspectionPage::edited);
     connect(ui->edtNotes, &QPlainTextEdit::textChanged, this, &InspectionPage::edited);
     connect(ui->cbRuleSet, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &InspectionPage::edited);
-    for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness})
+    for (QDoubleSpinBox *spin : {ui->spnNdft, ui->spnMinimum, ui->spnMaximum, ui->spnRoughness, ui->spnAreaSize})
         connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &InspectionPage::edited);
     for (QCheckBox *check : {ui->chkMinimum, ui->chkMaximum})
         connect(check, &QCheckBox::toggled, this, &InspectionPage::edited);
-    connect(ui->spnSpotSize, QOverload<int>::of(&QSpinBox::valueChanged), this, &InspectionPage::edited);
+    for (QSpinBox *spin : {ui->spnSpotSize, ui->spnRequiredReadings})
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &InspectionPage::edited);
     connect(ui->cbRoughness, QOverload<int>::of(&QComboBox::activated), this, &InspectionPage::roughnessChosen);
     connect(ui->btnReport, &QPushButton::clicked, this, &InspectionPage::reportRequested);
+    connect(ui->btnJobReport, &QPushButton::clicked, this, &InspectionPage::jobReportRequested);
     auto *wheel = new FocusedWheel(this);
     for (QWidget *field : std::initializer_list<QWidget *>{ui->cbRuleSet, ui->spnNdft, ui->spnMinimum, ui->spnMaximum,
-                                                           ui->cbRoughness, ui->spnRoughness, ui->spnSpotSize}) {
+                                                           ui->cbRoughness, ui->spnRoughness, ui->spnSpotSize,
+                                                           ui->spnAreaSize, ui->spnRequiredReadings}) {
         field->setFocusPolicy(Qt::StrongFocus);
         field->installEventFilter(wheel);
     }
@@ -175,6 +182,9 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
     ui->edtArea->setText(settings.job.area);
     ui->edtInspector->setText(settings.job.inspector);
     ui->edtGauge->setText(settings.job.gauge);
+    ui->edtCoat->setText(settings.coat);
+    // Items that share a project form a job.
+    ui->btnJobReport->setVisible(!settings.job.project.isEmpty());
     if (ui->edtNotes->toPlainText() != settings.job.notes)
         ui->edtNotes->setPlainText(settings.job.notes);
     showRequirements();
@@ -197,6 +207,9 @@ void InspectionPage::showRequirements()
     ui->spnMaximum->setValue(shown.maximum);
     ui->spnRoughness->setValue(shown.roughness);
     ui->spnSpotSize->setValue(shown.spotSize);
+    ui->spnAreaSize->setSuffix(QLatin1Char(' ') + areaUnitFor(shown.unit));
+    ui->spnAreaSize->setValue(shown.areaSize);
+    ui->spnRequiredReadings->setValue(shown.requiredReadings);
     int profile = otherProfile;
     for (int i = 0; i < otherProfile; ++i) {
         if (qAbs(shown.roughness - profileIn(i, shown.unit)) < 1e-9)
@@ -210,6 +223,7 @@ void InspectionPage::showRequirements()
     ui->cbRoughness->setEnabled(iso);
     ui->spnRoughness->setEnabled(iso && profile == otherProfile);
     ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
+    ui->spnRequiredReadings->setEnabled(iso);
     showRequirementsNote();
 }
 
@@ -257,6 +271,8 @@ void InspectionPage::edited()
     settings.hasMinimum = ui->chkMinimum->isChecked();
     settings.hasMaximum = ui->chkMaximum->isChecked();
     settings.spotSize = ui->spnSpotSize->value();
+    settings.requiredReadings = ui->spnRequiredReadings->value();
+    settings.coat = ui->edtCoat->text();
     QObject *field = sender();
     if (field == ui->spnNdft)
         settings.ndft = ui->spnNdft->value();
@@ -266,6 +282,8 @@ void InspectionPage::edited()
         settings.maximum = ui->spnMaximum->value();
     if (field == ui->spnRoughness)
         settings.roughness = ui->spnRoughness->value();
+    if (field == ui->spnAreaSize)
+        settings.areaSize = ui->spnAreaSize->value();
     if (settings == shown)
         return;
     shown = settings;
@@ -284,13 +302,13 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     for (int i = 0; i < values.size(); ++i)
         statisticsValues.at(i)->setText(values.at(i));
 
-    const InspectionVerdict verdict = InspectionRules::judge(s);
-    ui->lblVerdict->setText(verdict.outcomeText());
-    const char *colour = verdict.outcome == InspectionVerdict::Pass   ? "#2e7d32"
-                         : verdict.outcome == InspectionVerdict::Fail ? "#c62828"
-                                                                      : "#757575";
-    ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(colour)));
+    const AreaVerdict judged = AreaVerdict::of(s);
+    const InspectionVerdict &verdict = judged.rules;
+    ui->lblVerdict->setText(judged.outcomeText());
+    ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AreaVerdict::colour(judged.outcome))));
     QStringList notes;
+    if (!judged.missing.isEmpty())
+        notes << judged.missing;
     if (!s.settings().hasRequirements())
         notes << tr("Enter an NDFT or limits to judge the readings.");
     else if (verdict.rules.isEmpty())
@@ -303,6 +321,7 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     if (!t.basis.isEmpty())
         notes << t.basis;
     ui->lblVerdictNote->setText(notes.join(QLatin1Char('\n')));
+    showPlan(s);
 
     ui->twRules->clear();
     for (const RuleResult &rule : verdict.rules) {
@@ -310,4 +329,19 @@ void InspectionPage::showResults(const InspectionStatistics &s)
                                                         InspectionRules::resultText(rule)});
         line->setForeground(3, QColor(!rule.judged ? "#757575" : rule.passed ? "#2e7d32" : "#c62828"));
     }
+}
+
+// How far the readings go towards the number the rule set asks for.
+void InspectionPage::showPlan(const InspectionStatistics &s)
+{
+    const InspectionSettings &settings = s.settings();
+    const SamplingPlan plan = SamplingPlan::of(settings);
+    QString text = plan.progressText(s.total(), s.spots().size());
+    if (plan.entered && plan.isActive())
+        text += tr(" (the number entered for %1)").arg(ruleSetName(settings.ruleSet));
+    else if (plan.entered)
+        text = tr("%1 has a table of readings by area size: enter the number it asks for this area.")
+                   .arg(ruleSetName(settings.ruleSet));
+    ui->lblPlan->setText(text);
+    ui->lblPlan->setVisible(!text.isEmpty());
 }

@@ -40,6 +40,7 @@ protected:
 signals:
     void settingsEdited(const InspectionSettings &settings);
     void reportRequested();
+    void jobReportRequested();
 
 private:
     void edited();
@@ -49,6 +50,7 @@ private:
     void addStatisticsRow(const QString &caption);
     void fitWidth(int width);
     void placeStatistics(int columns);
+    void showPlan(const InspectionStatistics &statistics);
 
     Ui::InspectionPage *ui;
     InspectionSettings shown;

@@ -3,6 +3,9 @@
 #include "inspectionverdict.h"
 #include "thickness.h"
 
+#include "jobs/areaverdict.h"
+#include "jobs/samplingplan.h"
+
 #include "charts/chartcurve.h"
 #include "charts/chartscale.h"
 #include "device/dmmdata.h"
@@ -95,40 +98,66 @@ int InspectionReport::drawWrapped(QPainter &painter, const QRect &box, const QSt
     return qMax(lineHeight, needed.height());
 }
 
-bool InspectionReport::write(QIODevice *device)
+void InspectionReport::setUp(QPdfWriter &writer, QPageSize::PageSizeId size, const QString &title)
 {
-    created = QDateTime::currentDateTime();
-    QPdfWriter writer(device);
-    writer.setPageSize(QPageSize(pageSize));
+    writer.setPageSize(QPageSize(size));
     writer.setPageMargins(QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter);
     writer.setResolution(resolution);
-    writer.setTitle(tr("Inspection report: %1").arg(itemName));
+    writer.setTitle(title);
     writer.setCreator(QStringLiteral("Merido"));
+}
+
+bool InspectionReport::write(QIODevice *device)
+{
+    if (!created.isValid())
+        created = QDateTime::currentDateTime();
+    QPdfWriter writer(device);
+    setUp(writer, pageSize, tr("Inspection report: %1").arg(itemName));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
+    const int own = layOut(painter, QRect(0, 0, writer.width(), writer.height()));
+    draw(writer, painter, 1, own);
+    return painter.end();
+}
+
+int InspectionReport::layOut(QPainter &painter, const QRect &page)
+{
+    if (!created.isValid())
+        created = QDateTime::currentDateTime();
+    pageRect = page;
     painter.setFont(sized(painter.font(), 9));
     lineHeight = painter.fontMetrics().lineSpacing();
-
-    const Letterhead letterhead(reportSettings);
-    const int header = letterhead.headerHeight(painter);
-    const QRect page(0, 0, writer.width(), writer.height());
+    const int header = Letterhead(reportSettings).headerHeight(painter);
     const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
-    const Entries spots = spotEntries();
-    const Entries values = readingEntries();
+    spots = spotEntries();
+    values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
     const int spotsPerPage = qMax(1, entryRows * spots.columns);
     const int perPage = qMax(1, entryRows * values.columns);
-    const int spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
-    const int readingPages = (values.list.size() + perPage - 1) / perPage;
-    const bool signOff = reportSettings.hasSignOff();
+    spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
+    readingPages = (values.list.size() + perPage - 1) / perPage;
     const int photoPages = (photos.size() + 1) / 2;
-    pages = 1 + photoPages + spotPages + readingPages + signOff;
+    pages = 1 + photoPages + spotPages + readingPages + reportSettings.hasSignOff();
+    return pages;
+}
+
+void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumber, int totalPages)
+{
+    painter.setFont(sized(painter.font(), 9));
+    const Letterhead letterhead(reportSettings);
+    const int header = letterhead.headerHeight(painter);
+    const QRect page = pageRect;
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
+    const int spotsPerPage = qMax(1, entryRows * spots.columns);
+    const int perPage = qMax(1, entryRows * values.columns);
+    const int photoPages = (photos.size() + 1) / 2;
+    numbered = totalPages;
 
     // Each page's contents below the header, the footer below them.
-    int number = 0;
+    int number = firstNumber - 1;
     auto drawPage = [&](const std::function<void()> &contents) {
-        if (number > 0)
+        if (number >= firstNumber)
             writer.newPage();
         letterhead.drawHeader(painter, page.width());
         if (header)
@@ -152,7 +181,7 @@ bool InspectionReport::write(QIODevice *device)
             drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
         });
     }
-    if (signOff) {
+    if (reportSettings.hasSignOff()) {
         drawPage([&] {
             painter.setFont(sized(painter.font(), 11, true));
             painter.drawText(0, painter.fontMetrics().ascent(), tr("Sign-off — %1").arg(itemName));
@@ -160,7 +189,9 @@ bool InspectionReport::write(QIODevice *device)
             letterhead.drawSignOff(painter, area.adjusted(0, 3 * lineHeight, 0, 0));
         });
     }
-    return painter.end();
+    // The values are drawn: a job of many areas need not hold them all at once.
+    spots = {};
+    values = {};
 }
 
 int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
@@ -215,6 +246,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                               {tr("Inspector"), orDash(target.job.inspector)},
                                               {tr("Gauge"), orDash(target.job.gauge)},
                                               {tr("Notes"), orDash(notes)},
+                                              {tr("Coat"), orDash(target.coat)},
                                               {tr("First reading"), orDash(first.toString(timeFormat))},
                                               {tr("Last reading"), orDash(last.toString(timeFormat))}};
     auto limit = [this](bool has, double value) { return has ? withUnit(value) : QStringLiteral("—"); };
@@ -224,6 +256,11 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                      : tr("no roughness correction");
     else if (target.ruleSet == RuleSet::SspcPa2)
         extra = tr("%1 readings per spot").arg(target.spotSize);
+    const QString areaSize = target.areaSize > 0 ? QStringLiteral("%1 %2").arg(QString::number(target.areaSize, 'f', 1),
+                                                                                areaUnitFor(unit))
+                                                 : QStringLiteral("—");
+    const QString plan = SamplingPlan::of(target).progressText(statistics.total(),
+                                                               statistics.spots().size());
     const QList<QPair<QString, QString>> right{{tr("Basis"), orDash(bases.join(QStringLiteral(", ")))},
                                                {tr("Unit"), Thickness::unitText(unit)},
                                                {tr("Rule set"), ruleSetName(target.ruleSet)},
@@ -231,7 +268,9 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                                {tr("Minimum"), limit(target.hasMinimum, target.minimum)},
                                                {tr("Maximum"), limit(target.hasMaximum, target.maximum)},
                                                {tr("Rule options"), extra},
-                                               {tr("Readings"), QString::number(readings.size())}};
+                                               {tr("Readings"), QString::number(readings.size())},
+                                               {tr("Area size"), areaSize},
+                                               {tr("Sampling plan"), orDash(plan)}};
 
     const QFont body = painter.font();
     const QFont bold = sized(body, body.pointSizeF(), true);
@@ -260,18 +299,22 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 
 int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
 {
-    const InspectionVerdict verdict = InspectionRules::judge(statistics);
+    const AreaVerdict judged = AreaVerdict::of(statistics);
+    const InspectionVerdict &verdict = judged.rules;
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
     int y = top + painter.fontMetrics().ascent();
     painter.drawText(0, y, tr("Verdict"));
     const int captionWidth = painter.fontMetrics().horizontalAdvance(tr("Verdict")) + mm(4);
     painter.setFont(sized(body, 20, true));
-    painter.setPen(verdict.outcome == InspectionVerdict::Pass   ? passColour
-                   : verdict.outcome == InspectionVerdict::Fail ? failColour
-                                                                : Qt::black);
-    painter.drawText(captionWidth, y, verdict.outcomeText());
+    painter.setPen(judged.outcome == AreaVerdict::None ? QColor(Qt::black) : QColor(AreaVerdict::colour(judged.outcome)));
+    painter.drawText(captionWidth, y, judged.outcomeText());
     painter.setPen(Qt::black);
+    if (!judged.missing.isEmpty()) {
+        const int missingX = captionWidth + painter.fontMetrics().horizontalAdvance(judged.outcomeText()) + mm(4);
+        painter.setFont(body);
+        painter.drawText(missingX, y, judged.missing);
+    }
     y += mm(3);
 
     const double shares[] = {0.44, 0.18, 0.28, 0.1};
@@ -603,5 +646,5 @@ void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int numb
     painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
                      tr("Report date: %1").arg(created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
     painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, itemName);
-    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(pages));
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(numbered));
 }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPageSize>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -16,7 +17,7 @@ class DmmData;
 class QIODevice;
 class QLocale;
 class QPainter;
-class QRect;
+class QPdfWriter;
 
 // The inspection report of one item as a PDF for the client: the job
 // details, the requirements and the time span of the readings; the verdict
@@ -50,6 +51,15 @@ public:
     bool write(QIODevice *device);
     // Known after write().
     int pageCount() const { return pages; }
+
+    // For a report inside a larger document: the writer set up as every
+    // inspection report is; layOut() returns the report's own pages, and
+    // draw() paints them from a fresh page on, numbered from firstNumber
+    // of totalPages.
+    static void setUp(QPdfWriter &writer, QPageSize::PageSizeId size, const QString &title);
+    void setDate(const QDateTime &date) { created = date; }
+    int layOut(QPainter &painter, const QRect &page);
+    void draw(QPdfWriter &writer, QPainter &painter, int firstNumber, int totalPages);
 
 private:
     struct Entry
@@ -101,4 +111,10 @@ private:
     int lineHeight = 0;
     int entryRows = 0; // lines of entries on a page
     int pages = 0;
+    QRect pageRect;
+    Entries spots;
+    Entries values;
+    int spotPages = 0;
+    int readingPages = 0;
+    int numbered = 0; // the pages of the whole document
 };

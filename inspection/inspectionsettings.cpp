@@ -12,6 +12,7 @@
 
 namespace {
 const double umPerMil = 25.4;
+const double squareFeetPerSquareMetre = 1 / (0.3048 * 0.3048);
 
 double readNumber(const QJsonObject &object, const char *key, double fallback)
 {
@@ -46,6 +47,7 @@ InspectionSettings InspectionSettings::convertedTo(const QString &targetUnit) co
     converted.minimum = minimum * factor;
     converted.maximum = maximum * factor;
     converted.roughness = roughness * factor;
+    converted.areaSize = areaSize * (isMicrometres(targetUnit) ? 1 / squareFeetPerSquareMetre : squareFeetPerSquareMetre);
     return converted;
 }
 
@@ -98,6 +100,13 @@ QString InspectionSettings::toJson() const
     object.insert(QStringLiteral("ruleSet"), int(ruleSet));
     object.insert(QStringLiteral("roughness"), roughness);
     object.insert(QStringLiteral("spotSize"), spotSize);
+    // Written only when set, so that the text of settings without them stays as it was.
+    if (areaSize > 0)
+        object.insert(QStringLiteral("areaSize"), areaSize);
+    if (!coat.isEmpty())
+        object.insert(QStringLiteral("coat"), coat);
+    if (requiredReadings > 0)
+        object.insert(QStringLiteral("requiredReadings"), requiredReadings);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -125,6 +134,9 @@ InspectionSettings InspectionSettings::fromJson(const QString &text)
         settings.ruleSet = RuleSet(ruleSet);
     settings.roughness = qMax(0.0, readNumber(object, "roughness", 0));
     settings.spotSize = qMax(minimumSpotSize, object.value(QLatin1String("spotSize")).toInt(settings.spotSize));
+    settings.areaSize = qMax(0.0, readNumber(object, "areaSize", 0));
+    settings.coat = object.value(QLatin1String("coat")).toString();
+    settings.requiredReadings = qMax(0, object.value(QLatin1String("requiredReadings")).toInt());
     return settings;
 }
 
@@ -132,7 +144,8 @@ bool InspectionSettings::operator==(const InspectionSettings &other) const
 {
     return job == other.job && unit == other.unit && ndft == other.ndft && hasMinimum == other.hasMinimum
            && minimum == other.minimum && hasMaximum == other.hasMaximum && maximum == other.maximum
-           && ruleSet == other.ruleSet && roughness == other.roughness && spotSize == other.spotSize;
+           && ruleSet == other.ruleSet && roughness == other.roughness && spotSize == other.spotSize
+           && areaSize == other.areaSize && coat == other.coat && requiredReadings == other.requiredReadings;
 }
 
 QString ruleSetName(RuleSet ruleSet)
@@ -184,6 +197,11 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings)
         marks.insert(1, ChartReference{value + settings.correction(), label, QColor(0x00, 0x89, 0x7b).lighter(140)});
     }
     return marks;
+}
+
+QString areaUnitFor(const QString &unit)
+{
+    return isMicrometres(unit) ? QStringLiteral("m²") : QStringLiteral("ft²");
 }
 
 bool isMicrometres(const QString &unit)

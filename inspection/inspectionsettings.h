@@ -57,12 +57,15 @@ struct InspectionSettings
     RuleSet ruleSet = RuleSet::LimitsOnly;
     double roughness = 0; // subtracted from every reading before the ISO 19840 rules
     int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
+    double areaSize = 0;  // the inspection area in m² (ft² when `unit` is mils); 0 for none
+    QString coat;         // which coat is measured, free text
+    int requiredReadings = 0; // readings asked for, where the inspector enters the count
     // SSPC-PA 2 takes a spot's mean of at least three readings.
     static constexpr int minimumSpotSize = 3;
 
     // True when there is anything to judge the readings against.
     bool hasRequirements() const { return ndft > 0 || hasMinimum || hasMaximum; }
-    bool isEmpty() const { return !hasRequirements() && job.isEmpty(); }
+    bool isEmpty() const { return !hasRequirements() && job.isEmpty() && areaSize <= 0 && coat.isEmpty(); }
 
     InspectionSettings convertedTo(const QString &targetUnit) const;
     // The roughness correction in force: only the ISO 19840 rules apply it.
@@ -88,6 +91,9 @@ QString ruleSetName(RuleSet ruleSet);
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
 // The same with, for an NDFT, the line at 80 % of it, for the histogram.
 QList<ChartReference> histogramMarks(const InspectionSettings &settings);
+
+// "m²" or "ft²", as an area size in the unit is written.
+QString areaUnitFor(const QString &unit);
 
 // "um" is micrometres; any other unit is mils.
 bool isMicrometres(const QString &unit);

@@ -91,13 +91,22 @@ void InspectionStatistics::closeSpot()
     Spot spot{spotSum, spotOverRange, !spotOverRange && spotPasses(spotSum)};
     spotList.append(spot);
     spotsFailing += !spot.passed;
-    if (spot.overRange)
+    if (spot.overRange) {
         ++spotsOverRange;
-    else
+    } else {
         spotSums += spot.sum;
+        openArea.sum += spot.sum;
+        ++openArea.measuredSpots;
+    }
     spotSum = 0;
     spotCount = 0;
     spotOverRange = false;
+    if (spotList.size() % spotsPerArea != 0)
+        return;
+    openArea.passed = meanPasses(openArea.sum, openArea.measuredSpots);
+    areaList.append(openArea);
+    areasFailing += !openArea.passed;
+    openArea = Area();
 }
 
 double InspectionStatistics::mean() const
@@ -140,12 +149,12 @@ bool InspectionStatistics::spotPasses(Wide spotSum) const
     return !(steps.hasMaximum && 100 * spotSum > 120 * k * steps.maximum);
 }
 
-bool InspectionStatistics::areaPasses() const
+bool InspectionStatistics::meanPasses(Wide spotsSum, int spots) const
 {
-    const Wide readings = Wide(measuredSpots()) * target.spotSize;
+    const Wide readings = Wide(spots) * target.spotSize;
     if (readings == 0)
         return false;
-    if (steps.hasAreaLow() && spotSums < readings * steps.areaLow())
+    if (steps.hasAreaLow() && spotsSum < readings * steps.areaLow())
         return false;
-    return !(steps.hasMaximum && spotSums > readings * steps.maximum);
+    return !(steps.hasMaximum && spotsSum > readings * steps.maximum);
 }

@@ -118,7 +118,21 @@ public:
     // 100 x a spot's sum against 80 % of the area's low limit and 120 % of
     // its high one, for the spot size in force.
     bool spotPasses(Thickness::Wide spotSum) const;
-    bool areaPasses() const;
+    bool areaPasses() const { return meanPasses(spotSums, measuredSpots()); }
+    // The mean of the readings of so many measured spots against the area's range.
+    bool meanPasses(Thickness::Wide sum, int measuredSpots) const;
+
+    // Every 5 complete spots are an area of 10 m² of their own, judged on
+    // its own mean: the complete areas and how many of them fail.
+    struct Area
+    {
+        Thickness::Wide sum = 0;
+        int measuredSpots = 0;
+        bool passed = false;
+    };
+    static constexpr int spotsPerArea = 5;
+    const QVector<Area> &areas() const { return areaList; }
+    int failingAreas() const { return areasFailing; }
 
 private:
     void closeSpot();
@@ -150,4 +164,7 @@ private:
     Thickness::Wide spotSums = 0;
     int spotsFailing = 0;
     int spotsOverRange = 0;
+    Area openArea;
+    QVector<Area> areaList;
+    int areasFailing = 0;
 };

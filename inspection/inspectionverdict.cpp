@@ -202,19 +202,42 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
                         rangeText(write.limit(4 * Wide(r.areaLow()), 5), write.limit(6 * Wide(r.maximum), 5)),
                         spots > 0 && s.failingSpots() == 0, spots > 0};
 
-    const bool areaPasses = s.areaPasses();
-    const Wide readings = qMax(Wide(1), Wide(s.measuredSpots()) * k);
-    const int places = Thickness::agreeingDecimals(write.decimals, [&](int p) {
-        const Wide mean = Thickness::scaled(s.areaSum(), readings * write.per, p);
-        const bool looks = (!r.hasAreaLow() || mean >= Thickness::scaled(r.areaLow(), write.per, p))
-                           && (!r.hasMaximum || mean <= Thickness::scaled(r.maximum, write.per, p));
-        return looks == areaPasses;
-    });
-    const bool measuredArea = s.measuredSpots() > 0;
-    rules << RuleResult{tr("Area mean"),
-                        measuredArea ? write.thickness(s.areaSum(), readings, places) : tr("no spot measured"),
-                        rangeText(write.thickness(r.areaLow(), 1, places), write.thickness(r.maximum, 1, places)),
-                        areaPasses, measuredArea};
+    // A mean of sum / readings steps against the area's range, written at
+    // the places where it shows the result decided in whole steps.
+    auto areaRule = [&](const QString &name, Wide sum, int measuredSpots, bool passes) {
+        const Wide readings = qMax(Wide(1), Wide(measuredSpots) * k);
+        const int places = Thickness::agreeingDecimals(write.decimals, [&](int p) {
+            const Wide mean = Thickness::scaled(sum, readings * write.per, p);
+            const bool looks = (!r.hasAreaLow() || mean >= Thickness::scaled(r.areaLow(), write.per, p))
+                               && (!r.hasMaximum || mean <= Thickness::scaled(r.maximum, write.per, p));
+            return looks == passes;
+        });
+        return RuleResult{name, measuredSpots > 0 ? write.thickness(sum, readings, places) : tr("no spot measured"),
+                          rangeText(write.thickness(r.areaLow(), 1, places), write.thickness(r.maximum, 1, places)),
+                          passes, measuredSpots > 0};
+    };
+    // Each 5 complete spots are an area judged on its own mean; before the
+    // first 5, the spots there are make the one area. Past a few areas, one
+    // line counts the failing ones.
+    const QVector<InspectionStatistics::Area> &areas = s.areas();
+    const int perArea = InspectionStatistics::spotsPerArea;
+    const int linesOfAreas = 10;
+    if (areas.isEmpty())
+        rules << areaRule(tr("Area mean"), s.areaSum(), s.measuredSpots(), s.areaPasses());
+    else if (areas.size() > linesOfAreas)
+        rules << RuleResult{tr("Area means (%1 spots each)").arg(perArea),
+                            tr("%1 of %2 outside").arg(s.failingAreas()).arg(areas.size()),
+                            rangeText(write.limit(r.areaLow(), 1), write.limit(r.maximum, 1)),
+                            s.failingAreas() == 0, true};
+    else
+        for (int a = 0; a < areas.size(); ++a)
+            rules << areaRule(tr("Area %1 mean").arg(a + 1), areas.at(a).sum, areas.at(a).measuredSpots,
+                              areas.at(a).passed);
+    if (!areas.isEmpty() && spots % perArea > 0)
+        notes << tr("Area %1 incomplete: %2 of %3 spots, not judged yet")
+                     .arg(areas.size() + 1)
+                     .arg(spots % perArea)
+                     .arg(perArea);
     if (s.pendingSpotReadings() > 0)
         notes << tr("Spot %1 incomplete: %2 of %3 readings, not judged yet")
                      .arg(spots + 1)

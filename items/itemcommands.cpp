@@ -13,6 +13,7 @@
 #include "items/datamodel.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "jobs/areatemplate.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -113,14 +114,17 @@ void Widget::stopRecordingBecause(const QString &reason)
         slotMessage(tr("Recording stopped: %1").arg(reason));
 }
 
-void Widget::newItem(QString name, ItemData::DataType type)
+void Widget::newItem(QString name, ItemData::DataType type, const InspectionSettings &inspection)
 {
     if (name.isEmpty())
         return;
     stopRecordingBecause(tr("new item \"%1\" was created.").arg(name));
     auto *item = new ItemData(name, type);
+    item->setInspection(inspection);
     const QModelIndex index = appendItemNode(item)->index();
     storeItemCreated(item);
+    if (!inspection.isEmpty())
+        storeItemSettingsChanged(item);
     itemSetToActive(index);
     ui->tvItems->setCurrentIndex(index);
     slotCurrentRowChanged(index, QModelIndex());
@@ -181,11 +185,13 @@ void Widget::on_actionItemNew_triggered()
                 ++n;
         }
     }
+    // The next area of a job starts with the requirements of the active item.
+    const InspectionSettings inspection = activeItem ? nextAreaSettings(activeItem->inspection()) : InspectionSettings();
     const QString name = QInputDialog::getText(this, QString(), tr("Name:"), QLineEdit::Normal,
                                                QStringLiteral("Measure%1").arg(n))
                              .trimmed();
     if (!name.isEmpty())
-        newItem(name, ItemData::MeasureData);
+        newItem(name, ItemData::MeasureData, inspection);
 }
 
 void Widget::on_actionItemRename_triggered()

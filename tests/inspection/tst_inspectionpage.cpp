@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -53,6 +54,20 @@ class TestInspectionPage : public QObject
     {
         field<QComboBox>("cbRuleSet")->setCurrentIndex(ruleSet);
         field<QDoubleSpinBox>("spnNdft")->setValue(ndft);
+    }
+
+    void typeInto(const char *name, const QString &text)
+    {
+        auto *edit = field<QLineEdit>(name);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End); // an edit by the user
+        QTest::keyClicks(edit, text);
+    }
+
+    void newItem(const QString &name)
+    {
+        answerNextModal([name](QWidget *dialog) { typeIntoInputDialog(dialog, name); });
+        w.trigger("actionItemNew");
     }
 
 private slots:
@@ -211,24 +226,86 @@ private slots:
         QCOMPARE(field<QDoubleSpinBox>("spnRoughness")->value(), 0.98);
     }
 
-    void settingsStayWithTheItem()
+    // The readings the rule set asks for, counted as they arrive; the
+    // verdict waits for them.
+    void samplingPlanProgress()
+    {
+        QVERIFY(field<QLabel>("lblPlan")->isHidden());
+        enterRequirements(3, 120); // SSPC-PA 2, spots of 3
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(40); // three areas of 5 spots
+        QCOMPARE(measure1()->inspection().areaSize, 40.0);
+        QCOMPARE(field<QDoubleSpinBox>("spnAreaSize")->suffix(), QString(" m²"));
+        record(QVector<double>(7, 125).toList());
+        QTRY_COMPARE(field<QLabel>("lblPlan")->text(), QString("7 of 45 readings, 2 of 5 spots in area 1 of 3"));
+        QCOMPARE(verdict(), QString("INCOMPLETE"));
+        QVERIFY(field<QLabel>("lblVerdictNote")->text().startsWith("38 readings, 13 spots missing"));
+        QVERIFY(field<QTreeWidget>("twRules")->topLevelItemCount() > 0); // the rules so far
+
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(0);
+        QCOMPARE(verdict(), QString("PASS"));
+        QVERIFY(field<QLabel>("lblPlan")->isHidden());
+    }
+
+    // The count an inspector enters for ISO 19840 is offered again on the
+    // next item that takes the same rule set.
+    void enteredCountIsOffered()
+    {
+        newItem("Measure2");
+        w.activate(w.node(1, 0));
+        enterRequirements(1, 100); // ISO 19840
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(60);
+        QVERIFY(field<QLabel>("lblPlan")->text().contains("enter the number"));
+        field<QSpinBox>("spnRequiredReadings")->setValue(12);
+        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 12 readings (the number entered for ISO 19840)"));
+
+        w.activate(w.node(1, 1));
+        QCOMPARE(field<QSpinBox>("spnRequiredReadings")->value(), 0);
+        QVERIFY(!field<QSpinBox>("spnRequiredReadings")->isEnabled());
+        enterRequirements(1, 100);
+        QCOMPARE(field<QSpinBox>("spnRequiredReadings")->value(), 12);
+        QCOMPARE(w.item(w.node(1, 1))->inspection().requiredReadings, 12);
+        QVERIFY(field<QSpinBox>("spnRequiredReadings")->isEnabled());
+    }
+
+    // New on an item with requirements starts the next area of the same job;
+    // each item keeps its own settings from then on.
+    void newAreaInheritsTheJob()
     {
         enterRequirements(2, 120);
-        field<QLineEdit>("edtProject")->setText("Bridge 7");
-        QTest::keyClick(field<QLineEdit>("edtProject"), Qt::Key_End); // an edit by the user
-        QTest::keyClicks(field<QLineEdit>("edtProject"), "a");
-        QCOMPARE(measure1()->inspection().job.project, QString("Bridge 7a"));
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(40);
+        typeInto("edtProject", "Bridge 7");
+        typeInto("edtArea", "North span");
+        typeInto("edtCoat", "total system");
+        QCOMPARE(measure1()->inspection().job.project, QString("Bridge 7"));
 
-        answerNextModal([](QWidget *dialog) { typeIntoInputDialog(dialog, "Measure2"); });
-        w.trigger("actionItemNew");
-        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString());
-        QCOMPARE(field<QDoubleSpinBox>("spnNdft")->value(), 0.0);
-        QVERIFY(chart()->referenceLines().isEmpty());
+        newItem("Measure2");
+        ItemData *second = w.item(w.node(1, 1));
+        InspectionSettings expected = measure1()->inspection();
+        expected.job.area.clear();
+        QCOMPARE(second->inspection(), expected);
+        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString("Bridge 7"));
+        QCOMPARE(field<QLineEdit>("edtArea")->text(), QString());
+        QCOMPARE(field<QLineEdit>("edtCoat")->text(), QString("total system"));
+        QCOMPARE(chart()->referenceLines().size(), 1);
 
+        field<QDoubleSpinBox>("spnNdft")->setValue(150);
         w.activate(w.node(1, 0));
-        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString("Bridge 7a"));
+        QCOMPARE(field<QDoubleSpinBox>("spnNdft")->value(), 120.0);
+        QCOMPARE(field<QLineEdit>("edtArea")->text(), QString("North span"));
         QCOMPARE(field<QComboBox>("cbRuleSet")->currentIndex(), 2);
     }
+
+    // Job details alone are no requirements: the new item starts empty, as
+    // New always made it.
+    void newItemAfterOneWithoutRequirements()
+    {
+        typeInto("edtProject", "Bridge 7");
+        newItem("Measure2");
+        QVERIFY(w.item(w.node(1, 1))->inspection().isEmpty());
+        QCOMPARE(field<QLineEdit>("edtProject")->text(), QString());
+        QVERIFY(chart()->referenceLines().isEmpty());
+    }
+
     // The wheel over a field without focus scrolls the page and leaves the
     // requirement alone; in the field being edited it steps the value.
     void wheelChangesOnlyTheFocusedField()

@@ -393,6 +393,47 @@ private slots:
         QCOMPARE(s.areaMean(), 95.0);
     }
 
+    // Each 5 complete spots are an area judged on its own mean.
+    void areasAreJudgedApart_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QStringList>("lines"); // rule: measured, result
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("notes");
+
+        const QList<double> low = repeat(85, 15), high = repeat(130, 15);
+        QTest::newRow("85 then 130: area 1 fails, area 2 passes")
+            << low + high << QStringList{"Area 1 mean: 85.0 µm pass=0", "Area 2 mean: 130.0 µm pass=1"}
+            << int(InspectionVerdict::Fail) << QStringList();
+        QTest::newRow("fewer than 5 spots: the one area")
+            << repeat(85, 6) + repeat(130, 6) << QStringList{"Area mean: 107.5 µm pass=1"}
+            << int(InspectionVerdict::Pass) << QStringList();
+        QTest::newRow("area 2 under way is named, not judged")
+            << high + repeat(85, 7) << QStringList{"Area 1 mean: 130.0 µm pass=1"} << int(InspectionVerdict::Pass)
+            << QStringList{"Area 2 incomplete: 2 of 5 spots, not judged yet",
+                           "Spot 8 incomplete: 1 of 3 readings, not judged yet"};
+        QList<double> many;
+        for (int a = 0; a < 12; ++a)
+            many += a == 4 ? low : high;
+        QTest::newRow("past 10 areas, one line") << many << QStringList{"Area means (5 spots each): 1 of 12 outside pass=0"}
+                                                 << int(InspectionVerdict::Fail) << QStringList();
+    }
+
+    void areasAreJudgedApart()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QStringList, lines);
+        const InspectionVerdict verdict = InspectionRules::judge(tally(target(RuleSet::SspcPa2, 0, 100), values));
+        QStringList areaLines;
+        for (const RuleResult &rule : verdict.rules) {
+            if (rule.rule.startsWith("Area"))
+                areaLines << QStringLiteral("%1: %2 pass=%3").arg(rule.rule, rule.measured).arg(rule.passed);
+        }
+        QCOMPARE(areaLines, lines);
+        QTEST(int(verdict.outcome), "outcome");
+        QTEST(verdict.notes, "notes");
+    }
+
     void unitChange()
     {
         // The same readings judged in mils give the same verdict, with every
@@ -432,7 +473,15 @@ private slots:
         settings.roughness = 0.98;
         settings.spotSize = 5;
         settings.job = {"Bridge 7", "Girder \"A\"", "North span, 2nd bay", "A. Inspector", "SN 1234", "Line 1\nLine 2"};
+        settings.areaSize = 1076.4;
+        settings.coat = "2 of 3, intermediate";
+        settings.requiredReadings = 40;
         QCOMPARE(InspectionSettings::fromJson(settings.toJson()), settings);
+        // Area size and coat alone are worth keeping.
+        InspectionSettings sized;
+        sized.areaSize = 12.5;
+        QVERIFY(!sized.isEmpty());
+        QCOMPARE(InspectionSettings::fromJson(sized.toJson()), sized);
         QVERIFY(InspectionSettings().isEmpty());
         QCOMPARE(InspectionSettings::fromJson(InspectionSettings().toJson()), InspectionSettings());
         for (const QString &broken : {QString(), QString("{"), QString("[1,2]"), QString("{\"ndft\":\"x\",\"ruleSet\":9,\"spotSize\":0}")})

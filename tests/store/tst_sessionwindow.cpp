@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -131,17 +132,24 @@ private slots:
     // them comes back without them.
     void inspectionSettingsComeBack()
     {
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Plain"); });
+        w.trigger("actionItemNew");
+        w.activate(w.node(1, 0));
         auto *page = w.window->findChild<InspectionPage *>();
         page->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(1);
         page->findChild<QDoubleSpinBox *>("spnNdft")->setValue(120);
+        page->findChild<QDoubleSpinBox *>("spnAreaSize")->setValue(35.5);
+        page->findChild<QSpinBox *>("spnRequiredReadings")->setValue(20);
         const InspectionSettings entered = w.item(w.node(1, 0))->inspection();
         QVERIFY(entered.hasRequirements());
-        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Plain"); });
+        // The next area starts with the same settings.
+        answerNextModal([](QWidget *d) { typeIntoInputDialog(d, "Next"); });
         w.trigger("actionItemNew");
 
         reopen();
         QCOMPARE(w.item(w.node(1, 0))->inspection(), entered);
         QVERIFY(w.item(w.node(1, 1))->inspection().isEmpty());
+        QCOMPARE(w.item(w.node(1, 2))->inspection(), entered);
         w.activate(w.node(1, 0));
         QCOMPARE(w.window->findChild<InspectionPage *>()->findChild<QDoubleSpinBox *>("spnNdft")->value(), 120.0);
     }

@@ -38,6 +38,7 @@ const Scene scenes[] = {
     {"report-settings.png", &Tour::reportSettings},
     {"report-page.png", &Tour::reportPage},
     {"photos.png", &Tour::photoStrip},
+    {"job-area.png", &Tour::jobArea},
 };
 
 void setUpEnvironment(const QString &home)

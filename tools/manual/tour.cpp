@@ -407,3 +407,31 @@ QImage Tour::photoStrip()
     settle();
     return child<QWidget>("grpPhotos")->grab().toImage();
 }
+
+// The next area of the same job: New starts it with the requirements and job
+// details of the area before; an area size under SSPC-PA 2 gives the plan,
+// and the verdict waits for it while readings arrive.
+QImage Tour::jobArea()
+{
+    const bool named = whileOpen([&] { action("actionItemNew")->trigger(); }, [&](QWidget *dialog) {
+        auto *name = dialog->findChild<QLineEdit *>();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Tank 3 roof"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    if (!named)
+        return QImage();
+    auto *tabs = child<QTabWidget>("tabWidget");
+    tabs->setCurrentIndex(3);
+    QTest::keyClicks(child<QLineEdit>("edtArea"), QStringLiteral("Roof plates"));
+    auto *ruleSet = child<QComboBox>("cbRuleSet");
+    ruleSet->setCurrentIndex(ruleSet->findData(int(RuleSet::SspcPa2)));
+    child<QCheckBox>("chkMaximum")->setChecked(false);
+    child<QCheckBox>("chkMinimum")->setChecked(true);
+    child<QDoubleSpinBox>("spnMinimum")->setValue(100);
+    child<QDoubleSpinBox>("spnAreaSize")->setValue(25);
+    QTest::keyClicks(child<QLineEdit>("edtCoat"), QStringLiteral("total system"));
+    recordReadings(20);
+    settle();
+    return tabs->grab().toImage();
+}

@@ -34,6 +34,7 @@ public:
     QImage reportSettings();
     QImage reportPage();
     QImage photoStrip();
+    QImage jobArea();
 
 private:
     QAction *action(const char *name) const;

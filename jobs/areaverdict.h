@@ -1,0 +1,31 @@
+#pragma once
+
+#include "inspection/inspectionverdict.h"
+
+#include <QString>
+
+class InspectionStatistics;
+
+// The verdict of an inspection area as the tab and the reports give it: the
+// rule set's verdict once the readings the sampling plan asks for are taken,
+// INCOMPLETE before, with what is missing. An area with no plan is judged by
+// its rules alone.
+struct AreaVerdict
+{
+    enum Outcome { None, Pass, Fail, Incomplete };
+
+    Outcome outcome = None;
+    QString missing;       // e.g. "12 readings missing"; empty once the plan is met
+    InspectionVerdict rules; // the rules as they stand so far
+
+    static AreaVerdict of(const InspectionStatistics &statistics);
+    // "PASS", "FAIL", "INCOMPLETE", or "—" with nothing to judge.
+    static QString text(Outcome outcome);
+    QString outcomeText() const { return text(outcome); }
+    // The colour an outcome is shown in.
+    static const char *colour(Outcome outcome);
+};
+
+// The verdict over several areas: FAIL once any area fails, INCOMPLETE while
+// any other area is short or has nothing judged yet, PASS when every area passes.
+AreaVerdict::Outcome overallOutcome(const QList<AreaVerdict::Outcome> &areas);

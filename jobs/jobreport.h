@@ -1,0 +1,62 @@
+#pragma once
+
+#include "inspection/inspectionstatistics.h"
+#include "reports/reportsettings.h"
+#include "store/storechange.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QList>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+class DmmData;
+class QIODevice;
+class QPainter;
+class QRect;
+
+// One inspection area of a job: an item, its readings and their statistics
+// in the unit of the statistics' settings.
+struct JobArea
+{
+    QString name;
+    QList<DmmData *> readings; // not owned; they must outlive the report
+    InspectionStatistics statistics;
+    QList<StoredPhoto> photos;
+};
+
+// The job report as a PDF: a cover page with the project, structure,
+// inspector and date, one line per area and the job's overall verdict, then
+// the inspection report of every area, the pages numbered through.
+class JobReport
+{
+    Q_DECLARE_TR_FUNCTIONS(JobReport)
+
+public:
+    explicit JobReport(const QList<JobArea> &areas);
+
+    void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
+    void setDate(const QDateTime &date) { created = date; }
+    // The letterhead and sign-off of every area's report.
+    void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
+
+    // The cover table's cells of an area, as printed.
+    static QStringList coverLine(const JobArea &area);
+    static QStringList coverHeadings();
+
+    // False when painting failed.
+    bool write(QIODevice *device);
+    // Known after write().
+    int pageCount() const { return pages; }
+
+private:
+    int drawCover(QPainter &painter, const QRect &page, int firstArea);
+
+    QList<JobArea> areas;
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
+    QDateTime created;
+    ReportSettings reportSettings;
+    int lineHeight = 0;
+    int pages = 0;
+};

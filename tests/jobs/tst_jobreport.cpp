@@ -1,0 +1,135 @@
+#include "device/dmmdata.h"
+#include "jobs/areaverdict.h"
+#include "jobs/jobreport.h"
+#include "support/testsupport.h"
+
+#include <QBuffer>
+
+// The verdict of an area while its sampling plan is short, the verdict over
+// a job's areas, and the job report's cover table against figures worked
+// out by hand.
+class TestJobReport : public QObject
+{
+    Q_OBJECT
+
+    QList<DmmData *> owned;
+
+    JobArea area(const QString &name, const InspectionSettings &settings, const QList<double> &micrometres)
+    {
+        JobArea area{name, {}, InspectionStatistics(settings), {}};
+        for (double um : micrometres) {
+            owned << makeReading(um);
+            area.readings << owned.last();
+        }
+        area.statistics = InspectionStatistics::of(area.readings, settings.unit, settings);
+        return area;
+    }
+
+    static InspectionSettings imo(double areaSize)
+    {
+        InspectionSettings settings;
+        settings.ruleSet = RuleSet::ImoPspc;
+        settings.ndft = 100;
+        settings.areaSize = areaSize;
+        settings.job = {"Tank farm", "Tank 3", "Shell, ring 1", "A. Inspector", "", ""};
+        settings.coat = "total system";
+        return settings;
+    }
+
+private slots:
+    void cleanup()
+    {
+        qDeleteAll(owned);
+        owned.clear();
+    }
+
+    void areaVerdict_data()
+    {
+        QTest::addColumn<InspectionSettings>("settings");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("missing");
+
+        // 20 m² asks for 4 readings under IMO PSPC.
+        QTest::newRow("short of the plan") << imo(20) << QList<double>{120, 130} << int(AreaVerdict::Incomplete)
+                                           << "2 readings missing";
+        QTest::newRow("short and failing so far")
+            << imo(20) << QList<double>{50, 50, 50} << int(AreaVerdict::Incomplete) << "1 reading missing";
+        QTest::newRow("plan met") << imo(20) << QList<double>{120, 130, 110, 100} << int(AreaVerdict::Pass) << "";
+        QTest::newRow("plan met, failing") << imo(20) << QList<double>{50, 50, 50, 50} << int(AreaVerdict::Fail)
+                                           << "";
+        QTest::newRow("no area size: judged as before") << imo(0) << QList<double>{120} << int(AreaVerdict::Pass)
+                                                        << "";
+        QTest::newRow("no requirements") << InspectionSettings() << QList<double>{120} << int(AreaVerdict::None)
+                                         << "";
+    }
+
+    void areaVerdict()
+    {
+        QFETCH(InspectionSettings, settings);
+        QFETCH(QList<double>, values);
+        const AreaVerdict verdict = AreaVerdict::of(area("A", settings, values).statistics);
+        QTEST(int(verdict.outcome), "outcome");
+        QTEST(verdict.missing, "missing");
+        // The rules stand beside INCOMPLETE as they are so far.
+        QCOMPARE(verdict.rules.outcome, InspectionRules::judge(area("A", settings, values).statistics).outcome);
+    }
+
+    void overall_data()
+    {
+        using O = AreaVerdict;
+        QTest::addColumn<QList<int>>("areas");
+        QTest::addColumn<int>("overall");
+        QTest::newRow("every area passes") << QList<int>{O::Pass, O::Pass} << int(O::Pass);
+        QTest::newRow("one short") << QList<int>{O::Pass, O::Incomplete} << int(O::Incomplete);
+        QTest::newRow("one not judged") << QList<int>{O::Pass, O::None} << int(O::Incomplete);
+        QTest::newRow("one fails, one short") << QList<int>{O::Incomplete, O::Fail, O::Pass} << int(O::Fail);
+        QTest::newRow("no areas") << QList<int>{} << int(O::None);
+    }
+
+    void overall()
+    {
+        QFETCH(QList<int>, areas);
+        QList<AreaVerdict::Outcome> outcomes;
+        for (int outcome : areas)
+            outcomes << AreaVerdict::Outcome(outcome);
+        QTEST(int(overallOutcome(outcomes)), "overall");
+    }
+
+    void coverTable()
+    {
+        InspectionSettings mil = imo(215.3); // ft², just over 20 m²: 5 readings
+        mil = mil.convertedTo("mil");
+        mil.areaSize = 215.3;
+        mil.job.area = "Roof";
+        const QList<JobArea> areas{area("Measure1", imo(20), {100, 110, 120, 130}),
+                                   area("Measure2", imo(20), {100, 110}),
+                                   area("Measure3", mil, {101.6, 127}),
+                                   area("Loose", InspectionSettings(), {80, 90, 100})};
+        const QList<QStringList> expected{
+            // mean 115, SD sqrt(500 / 3)
+            {"Measure1", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "4 of 4", "um", "115.0", "100.0",
+             "130.0", "12.9", "PASS"},
+            {"Measure2", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "2 of 4", "um", "105.0", "100.0",
+             "110.0", "7.1", "INCOMPLETE"},
+            // 4.00 and 5.00 mil
+            {"Measure3", "Roof", "total system", "IMO PSPC 90/10", "215.3 ft²", "2 of 5", "mil", "4.50", "4.00", "5.00",
+             "0.71", "INCOMPLETE"},
+            {"Loose", "—", "—", "Limits only", "—", "3", "um", "90.0", "80.0", "100.0", "10.0", "—"}};
+        for (int i = 0; i < areas.size(); ++i)
+            QCOMPARE(JobReport::coverLine(areas.at(i)), expected.at(i));
+        QCOMPARE(JobReport::coverHeadings().size(), expected.first().size());
+
+        // One cover page, then every area's own report: its first page and one of readings.
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        JobReport report(areas);
+        QVERIFY(report.write(&pdf));
+        QVERIFY(pdf.data().startsWith("%PDF"));
+        QCOMPARE(report.pageCount(), 1 + 2 * areas.size());
+        QCOMPARE(pdf.data().count("/Type /Page\n"), report.pageCount());
+    }
+};
+
+MERIDO_TEST_MAIN(TestJobReport)
+#include "tst_jobreport.moc"

@@ -1,0 +1,105 @@
+#include "jobs/samplingplan.h"
+
+#include <QtTest>
+
+// The number of readings each rule set asks for by area size, and the
+// progress texts while they are taken.
+class TestSamplingPlan : public QObject
+{
+    Q_OBJECT
+
+    static InspectionSettings area(RuleSet rules, double size, const QString &unit = "um")
+    {
+        InspectionSettings settings;
+        settings.ruleSet = rules;
+        settings.ndft = 100;
+        settings.unit = unit;
+        settings.areaSize = size;
+        return settings;
+    }
+
+private slots:
+    void counts_data()
+    {
+        QTest::addColumn<InspectionSettings>("settings");
+        QTest::addColumn<int>("areas");
+        QTest::addColumn<int>("readings");
+
+        // SSPC-PA 2: 5 spots of 3 readings per area.
+        QTest::newRow("SSPC 20 m²: every area") << area(RuleSet::SspcPa2, 20) << 2 << 30;
+        QTest::newRow("SSPC 25 m²: part of an area counts") << area(RuleSet::SspcPa2, 25) << 3 << 45;
+        QTest::newRow("SSPC 30 m²: three") << area(RuleSet::SspcPa2, 30) << 3 << 45;
+        QTest::newRow("SSPC 95 m²: three") << area(RuleSet::SspcPa2, 95) << 3 << 45;
+        QTest::newRow("SSPC 100 m²: three") << area(RuleSet::SspcPa2, 100) << 3 << 45;
+        QTest::newRow("SSPC 101 m²: one more") << area(RuleSet::SspcPa2, 101) << 4 << 60;
+        QTest::newRow("SSPC 250 m²: two more") << area(RuleSet::SspcPa2, 250) << 5 << 75;
+        QTest::newRow("SSPC 1000 ft²: three") << area(RuleSet::SspcPa2, 1000, "mil") << 3 << 45;
+        QTest::newRow("SSPC 1000.1 ft²: one more") << area(RuleSet::SspcPa2, 1000.1, "mil") << 4 << 60;
+        InspectionSettings fiveReadingSpots = area(RuleSet::SspcPa2, 20);
+        fiveReadingSpots.spotSize = 5;
+        QTest::newRow("SSPC 20 m², spots of 5") << fiveReadingSpots << 2 << 50;
+
+        QTest::newRow("IMO 4 m²") << area(RuleSet::ImoPspc, 4) << 0 << 1;
+        QTest::newRow("IMO 5 m²") << area(RuleSet::ImoPspc, 5) << 0 << 1;
+        QTest::newRow("IMO 6 m²") << area(RuleSet::ImoPspc, 6) << 0 << 2;
+        QTest::newRow("IMO 1000 m²") << area(RuleSet::ImoPspc, 1000) << 0 << 200;
+        QTest::newRow("IMO 53.8 ft², just under 5 m²") << area(RuleSet::ImoPspc, 53.8, "mil") << 0 << 1;
+        QTest::newRow("IMO 53.9 ft², just over 5 m²") << area(RuleSet::ImoPspc, 53.9, "mil") << 0 << 2;
+
+        InspectionSettings iso = area(RuleSet::Iso19840, 40);
+        QTest::newRow("ISO 19840: nothing entered") << iso << 0 << 0;
+        iso.requiredReadings = 25;
+        QTest::newRow("ISO 19840: as entered") << iso << 0 << 25;
+        QTest::newRow("limits only: no plan") << area(RuleSet::LimitsOnly, 40) << 0 << 0;
+        QTest::newRow("no area size: no plan") << area(RuleSet::SspcPa2, 0) << 0 << 0;
+        InspectionSettings noRequirements = area(RuleSet::SspcPa2, 40);
+        noRequirements.ndft = 0;
+        QTest::newRow("no requirements: no plan") << noRequirements << 0 << 0;
+    }
+
+    void counts()
+    {
+        QFETCH(InspectionSettings, settings);
+        QFETCH(int, areas);
+        QFETCH(int, readings);
+        const SamplingPlan plan = SamplingPlan::of(settings);
+        QCOMPARE(plan.areas, areas);
+        QCOMPARE(plan.readings, readings);
+        QCOMPARE(plan.entered, settings.ruleSet == RuleSet::Iso19840);
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<InspectionSettings>("settings");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<int>("spots");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<QString>("missing");
+
+        const InspectionSettings sspc = area(RuleSet::SspcPa2, 150); // 4 areas, 60 readings
+        QTest::newRow("SSPC, none yet") << sspc << 0 << 0 << "0 of 60 readings, 0 of 5 spots in area 1 of 4"
+                                        << "60 readings, 20 spots missing";
+        QTest::newRow("SSPC, area 2 under way") << sspc << 25 << 8 << "25 of 60 readings, 3 of 5 spots in area 2 of 4"
+                                                << "35 readings, 12 spots missing";
+        QTest::newRow("SSPC, last spot open") << sspc << 59 << 19 << "59 of 60 readings, 4 of 5 spots in area 4 of 4"
+                                              << "1 reading, 1 spot missing";
+        QTest::newRow("SSPC, met") << sspc << 60 << 20 << "60 of 60 readings, 5 of 5 spots in area 4 of 4" << "";
+        QTest::newRow("SSPC, more than asked")
+            << sspc << 70 << 23 << "70 of 60 readings, 5 of 5 spots in area 4 of 4" << "";
+        QTest::newRow("IMO") << area(RuleSet::ImoPspc, 150) << 18 << 0 << "18 of 30 readings" << "12 readings missing";
+        QTest::newRow("no plan") << area(RuleSet::LimitsOnly, 150) << 18 << 0 << "" << "";
+    }
+
+    void progress()
+    {
+        QFETCH(InspectionSettings, settings);
+        QFETCH(int, taken);
+        QFETCH(int, spots);
+        const SamplingPlan plan = SamplingPlan::of(settings);
+        QTEST(plan.progressText(taken, spots), "progress");
+        QTEST(plan.missingText(taken, spots), "missing");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSamplingPlan)
+#include "tst_samplingplan.moc"
