@@ -187,7 +187,8 @@ private slots:
         QVERIFY(rules->header()->sectionViewportPosition(last) + rules->header()->sectionSize(last)
                 <= rules->viewport()->width());
         for (auto *button : page->findChildren<QAbstractButton *>())
-            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+            if (button->isVisible())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
         for (auto *edit : page->findChildren<QLineEdit *>()) {
             if (edit->parentWidget()->objectName() == QLatin1String("grpJob"))
                 QVERIFY2(edit->width() >= 15 * edit->fontMetrics().averageCharWidth(), qPrintable(edit->objectName()));

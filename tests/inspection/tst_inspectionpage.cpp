@@ -112,8 +112,9 @@ private slots:
         // Fields the rule set does not use are disabled, and skipped.
         QStringList expected;
         for (const char *name : {"cbRuleSet", "spnNdft", "chkMinimum", "spnMinimum", "chkMaximum", "spnMaximum",
-                                 "cbRoughness", "spnRoughness", "spnSpotSize", "edtProject", "edtStructure",
-                                 "edtArea", "edtInspector", "edtGauge", "edtNotes", "btnReport", "twRules"}) {
+                                 "cbRoughness", "spnRoughness", "spnSpotSize", "spnAreaSize", "spnRequiredReadings",
+                                 "edtCoat", "edtProject", "edtStructure", "edtArea", "edtInspector", "edtGauge",
+                                 "edtNotes", "btnReport", "btnJobReport", "twRules"}) {
             auto *widget = field<QWidget>(name);
             if (widget->isEnabled() && widget->isVisible())
                 expected << name;
