@@ -12,8 +12,11 @@ QString manualFileName()
 QStringList manualFolders()
 {
     const QDir appDir(QCoreApplication::applicationDirPath());
+    // The installed demo runs from a folder inside the program's, and finds
+    // the manual where the program does.
     return {QDir::currentPath(), appDir.absolutePath(),
-            QDir::cleanPath(appDir.absoluteFilePath(QStringLiteral(MERIDO_DOC_DIR_FROM_APP)))};
+            QDir::cleanPath(appDir.absoluteFilePath(QStringLiteral(MERIDO_DOC_DIR_FROM_APP))),
+            QDir::cleanPath(appDir.absoluteFilePath(QStringLiteral("../" MERIDO_DOC_DIR_FROM_APP)))};
 }
 
 QString findManual(const QStringList &folders)

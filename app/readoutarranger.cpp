@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 ReadoutArranger::ReadoutArranger(QWidget *pane, QWidget *panel, QGridLayout *grid,
-                                 const QList<QBoxLayout *> &rows, const QList<QWidget *> &sideColumn)
+                                 const QList<QBoxLayout *> &rows, const QList<QWidget *> &sideColumn,
+                                 QWidget *value)
     : QObject(panel)
     , pane(pane)
     , paneMinimum(pane->minimumWidth())
@@ -16,8 +18,21 @@ ReadoutArranger::ReadoutArranger(QWidget *pane, QWidget *panel, QGridLayout *gri
     , grid(grid)
     , rows(rows)
     , sideColumn(sideColumn)
+    , value(value)
+    , valuePointSize(value->font().pointSizeF())
 {
     panel->installEventFilter(this);
+    sizeValue();
+}
+
+void ReadoutArranger::sizeValue()
+{
+    QFont font = value->font();
+    // As much larger than the panel's font as the designed size is than the
+    // usual 9 point desktop font.
+    font.setPointSizeF(std::max(valuePointSize, std::round(panel->font().pointSizeF() * valuePointSize / 9)));
+    if (font != value->font())
+        value->setFont(font);
 }
 
 bool ReadoutArranger::eventFilter(QObject *watched, QEvent *event)
@@ -26,6 +41,7 @@ bool ReadoutArranger::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Resize:
     case QEvent::LayoutRequest:
     case QEvent::FontChange:
+        sizeValue();
         arrange();
         break;
     default:

@@ -2,6 +2,8 @@
 // options.xml between runs.
 #include "widget.h"
 
+#include "settingsplace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,20 +17,14 @@ namespace {
 const QString fileName = QStringLiteral("options.xml");
 }
 
-// Beside the executable, as the Windows build keeps it; an installed copy
-// whose folder the user cannot write keeps it in the user's configuration
-// folder instead.
 QString Widget::settingsFilePath() const
 {
     const QString appDir = QCoreApplication::applicationDirPath();
-#ifndef Q_OS_WIN
-    if (!QFileInfo(appDir).isWritable()) {
-        const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        QDir().mkpath(configDir);
-        return configDir + QLatin1Char('/') + fileName;
-    }
-#endif
-    return appDir + QLatin1Char('/') + fileName;
+    const QString folder = settingsFolder(appDir, QFileInfo(appDir).isWritable(),
+                                          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    if (folder != appDir)
+        QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + fileName;
 }
 
 // Only a regular file is read or written: opening a FIFO or a device of that

@@ -3,6 +3,7 @@
 
 #include "app/messagelines.h"
 #include "app/readoutarranger.h"
+#include "app/tablecolumns.h"
 #include "charts/histogram.h"
 #include "charts/updatethrottle.h"
 #include "device/interfaces.h"
@@ -74,9 +75,11 @@ void Widget::initWidget()
     ui->tv->horizontalHeader()->setSectionsClickable(false);
     ui->tv->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tv->setModel(dataModel);
-    const int columnWidths[] = {80, 150, 100, 80, 80};
-    for (int column = 0; column < int(std::size(columnWidths)); ++column)
-        ui->tv->setColumnWidth(column, columnWidths[column]);
+    // The widest texts: a long item's number, a full time, an over-range or
+    // negative value in mils, a unit, a basis.
+    new TableColumns(ui->tv, {80, 150, 100, 80, 80},
+                     {QStringLiteral("1000000"), QStringLiteral("2026-12-31 23:59:59"), QStringLiteral("-0000.00"),
+                      QStringLiteral("mil"), QStringLiteral("NFe")});
 
     ui->tvItems->installEventFilter(this);
     ui->tv->installEventFilter(this);
@@ -131,11 +134,15 @@ void Widget::initWidget()
     ui->listWidget->hide();
 
     new ReadoutArranger(ui->widget_2, ui->lcd, ui->gridLayout_6, {ui->horizontalLayout, ui->horizontalLayout1},
-                        {ui->lcdBasis, ui->lcdUnit});
+                        {ui->lcdBasis, ui->lcdUnit}, ui->lcdValue);
+    initShortcuts();
 }
 
 void Widget::initSelf()
 {
+    // Dialogs and message boxes without a title of their own are titled by
+    // the application's display name, not the executable's.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Merido"));
     setWindowTitle(QStringLiteral("%1 v%2 ").arg(QStringLiteral("Merido"), QStringLiteral("1.0")));
     setWindowIcon(QIcon(QStringLiteral(":/image/merido.png")));
     resize(1000, 600);

@@ -59,6 +59,7 @@ private slots:
     void initConnec();
     void initWidget();
     void initSelf();
+    void initShortcuts(); // app/shortcuts.cpp
     void saveSettings();
     void restoreSettings();
     void newItem(QString name, ItemData::DataType type, const InspectionSettings &inspection = {});
@@ -104,6 +105,7 @@ private:
     bool canRecord() const;
     void updateRecordingActions();
     void endRecording();
+    void stopRecordingBecause(const QString &reason);
     ItemData *storeDataItem() const;
     void reportDownload();
     void initItemTree();

@@ -398,7 +398,9 @@ void DMMChart::setReferences(const QList<ChartReference> &lines)
     invalidateAxes();
 }
 
-// Dashed lines across the plot, each labelled above its right end.
+// Dashed lines across the plot, each labelled above its right end. The
+// labels come last, on the background's colour, so that neither the curve
+// nor another line runs through them.
 void DMMChart::drawReferences(QPainter &painter)
 {
     if (plotRect.width() <= 0 || plotRect.height() <= 0)
@@ -409,9 +411,14 @@ void DMMChart::drawReferences(QPainter &painter)
         const int y = scale.rowOf(y0, reference.value);
         painter.setPen(QPen(reference.color, 1, Qt::DashLine));
         painter.drawLine(plotRect.left(), y, plotRect.right(), y);
+    }
+    for (const ChartReference &reference : qAsConst(references)) {
+        const int y = scale.rowOf(y0, reference.value);
         const int textWidth = fm.horizontalAdvance(reference.label);
-        painter.drawText(QRect(plotRect.right() - textWidth - 2, y - fm.height(), textWidth, fm.height()),
-                         Qt::AlignRight | Qt::AlignBottom, reference.label);
+        const QRect box(plotRect.right() - textWidth - 2, y - fm.height(), textWidth, fm.height());
+        painter.fillRect(box, backgroundColor);
+        painter.setPen(reference.color);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, reference.label);
     }
 }
 

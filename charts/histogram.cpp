@@ -4,11 +4,15 @@
 #include "histogrambar.h"
 #include "histogrambin.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -47,6 +51,12 @@ void Histogram::setMargins(int left, int top, int right, int bottom)
 
 void Histogram::setRanges(const QList<HistogramRange *> &ranges)
 {
+    setRangesList = ranges;
+    reclassify();
+}
+
+void Histogram::makeBins(const QList<const HistogramRange *> &ranges, const QVector<double> &counted)
+{
     qDeleteAll(bars);
     bars.clear();
     qDeleteAll(bins);
@@ -66,8 +76,122 @@ void Histogram::setRanges(const QList<HistogramRange *> &ranges)
         bins.last()->takesPlusInfinity = true;
     }
     for (HistogramBin *bin : qAsConst(bins))
-        bin->recount(values);
+        bin->recount(counted);
     dirty = true;
+}
+
+// The classes set, or classes fitted to the values and marks, every value
+// counted again. With nothing to fit (no finite value, no mark) the classes
+// set are shown. When a value outgrew the fitted classes (outgrownSide -1
+// below, +1 above), the new classes reach at least twice as far, towards
+// that side: a run of readings that keeps growing is counted again only
+// about log2(range / resolution) times, whatever its length.
+void Histogram::reclassify(int outgrownSide)
+{
+    const qint64 outgrownSpan = outgrownSide != 0 ? fitted.count * fitted.width : 0;
+    fitted = FittedClasses();
+    fittedRanges.clear();
+    if (isFitted()) {
+        qint64 lowest = std::numeric_limits<qint64>::max();
+        qint64 highest = std::numeric_limits<qint64>::min();
+        auto include = [&](double value) {
+            if (std::isfinite(value)) {
+                const qint64 q = FittedClasses::toSteps(value, decimals);
+                lowest = std::min(lowest, q);
+                highest = std::max(highest, q);
+            }
+        };
+        for (double value : qAsConst(values))
+            include(value);
+        for (const ChartReference &mark : qAsConst(marks))
+            include(mark.value);
+        if (lowest <= highest) {
+            const qint64 room = 2 * outgrownSpan - (highest - lowest);
+            if (room > 0)
+                (outgrownSide < 0 ? lowest : highest) += outgrownSide * room;
+            fitted = FittedClasses::fit(lowest, highest);
+        }
+    }
+    QList<const HistogramRange *> ranges;
+    if (fitted.count == 0) {
+        for (const HistogramRange *range : qAsConst(setRangesList))
+            ranges.append(range);
+        makeBins(ranges, values);
+        return;
+    }
+    // The ranges name the classes; the values are counted in steps.
+    const double scale = std::pow(10.0, decimals);
+    fittedRanges.append({std::numeric_limits<double>::lowest(), fitted.start / scale});
+    for (int i = 0; i < fitted.count; ++i)
+        fittedRanges.append({fitted.bound(i) / scale, fitted.bound(i + 1) / scale});
+    fittedRanges.append({fitted.bound(fitted.count) / scale, std::numeric_limits<double>::max()});
+    for (const HistogramRange &range : qAsConst(fittedRanges))
+        ranges.append(&range);
+    makeBins(ranges, {});
+    for (double value : qAsConst(values))
+        bins.at(fittedRow(value))->members.append(value);
+}
+
+// The row of a value among the fitted classes, the over-range rows at the
+// ends; the value lies inside the classes or is infinite.
+int Histogram::fittedRow(double value) const
+{
+    if (!std::isfinite(value))
+        return value < 0 ? 0 : bins.size() - 1;
+    return std::clamp(fitted.classOf(FittedClasses::toSteps(value, decimals)) + 1, 0, int(bins.size()) - 1);
+}
+
+void Histogram::setMarks(const QList<ChartReference> &newMarks)
+{
+    if (newMarks.isEmpty() && marks.isEmpty())
+        return;
+    marks = newMarks;
+    reclassify();
+    invalidate();
+}
+
+void Histogram::setFitToReadings(bool fit)
+{
+    if (fit == userFit)
+        return;
+    userFit = fit;
+    reclassify();
+    invalidate();
+}
+
+void Histogram::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *fit = menu.addAction(tr("Fit classes to the readings"));
+    fit->setCheckable(true);
+    fit->setChecked(isFitted());
+    // An item's requirements always fit the classes.
+    fit->setEnabled(marks.isEmpty());
+    if (menu.exec(event->globalPos()) == fit)
+        setFitToReadings(fit->isChecked());
+}
+
+// A fitted class is found by arithmetic; a value beyond the fitted classes
+// fits them again.
+void Histogram::countValue(double value)
+{
+    if (fitted.count == 0) {
+        if (isFitted() && std::isfinite(value)) {
+            reclassify();
+            return;
+        }
+        for (HistogramBin *bin : qAsConst(bins))
+            bin->count(value);
+        return;
+    }
+    if (std::isfinite(value)) {
+        const qint64 q = FittedClasses::toSteps(value, decimals);
+        if (!fitted.covers(q)) {
+            reclassify(q > fitted.start ? 1 : -1);
+            return;
+        }
+    }
+    bins.at(fittedRow(value))->members.append(value);
 }
 
 void Histogram::setXTitle(const QString &title)
@@ -91,6 +215,8 @@ void Histogram::setDecimals(int value)
     if (value == decimals)
         return;
     decimals = value;
+    if (isFitted())
+        reclassify();
     invalidate();
 }
 
@@ -99,8 +225,7 @@ void Histogram::setDecimals(int value)
 void Histogram::addValue(double value)
 {
     values.append(value);
-    for (HistogramBin *bin : qAsConst(bins))
-        bin->count(value);
+    countValue(value);
     dirty = true;
     addRepaint.request();
 }
@@ -108,10 +233,15 @@ void Histogram::addValue(double value)
 void Histogram::addValues(const QList<double> &newValues)
 {
     values.reserve(values.size() + newValues.size());
-    for (double value : newValues) {
-        values.append(value);
-        for (HistogramBin *bin : qAsConst(bins))
-            bin->count(value);
+    if (isFitted()) {
+        values.append(newValues.toVector());
+        reclassify();
+    } else {
+        for (double value : newValues) {
+            values.append(value);
+            for (HistogramBin *bin : qAsConst(bins))
+                bin->count(value);
+        }
     }
     invalidate();
 }
@@ -119,6 +249,8 @@ void Histogram::addValues(const QList<double> &newValues)
 void Histogram::clearValues()
 {
     values.clear();
+    if (isFitted())
+        reclassify();
     for (HistogramBin *bin : qAsConst(bins))
         bin->members.clear();
     invalidate();
@@ -153,13 +285,25 @@ void Histogram::changeEvent(QEvent *event)
 void Histogram::fitMargins(const QFontMetrics &fm)
 {
     const int fh = fm.height();
+    plotBottom = std::max(bottomMargin, 2 + tickLength + 2 * fh + 1);
+    // A bar too short for a label at its foot and one at its head gets one
+    // label with both bounds, so that no bound goes missing.
+    const double plotHeight = plotRect.height() - (plotBottom - bottomMargin);
+    oneLabelPerClass = !bars.isEmpty() && plotHeight / bars.size() * 0.8 < 2 * fh;
     int widest = 0;
-    for (int m = 0; m < bars.size(); ++m) {
-        const ClassLabels labels = classLabels(*bars.at(m)->bin->range, m, bars.size(), decimals);
-        widest = std::max({widest, fm.horizontalAdvance(labels.bottom), fm.horizontalAdvance(labels.top)});
+    if (fitted.count > 0) {
+        for (const ChartText &label : boundLabels(fm))
+            widest = std::max(widest, label.rect.width());
+    }
+    for (int m = 0; m < bars.size() && fitted.count == 0; ++m) {
+        const HistogramRange &range = *bars.at(m)->bin->range;
+        const ClassLabels labels = classLabels(range, m, bars.size(), decimals);
+        if (oneLabelPerClass)
+            widest = std::max(widest, fm.horizontalAdvance(classRangeLabel(range, m, bars.size(), decimals)));
+        else
+            widest = std::max({widest, fm.horizontalAdvance(labels.bottom), fm.horizontalAdvance(labels.top)});
     }
     plotLeft = std::max(leftMargin, fh + labelGap + widest + fm.horizontalAdvance(QLatin1Char(' ')));
-    plotBottom = std::max(bottomMargin, 2 + tickLength + 2 * fh + 1);
 }
 
 void Histogram::layoutBars()
@@ -174,7 +318,7 @@ void Histogram::layoutBars()
         counts.append(bin->members.size());
     // Neighbouring count labels keep at least an average digit's width apart.
     const int gap = fm.horizontalAdvance(QStringLiteral("0123456789")) / 10;
-    barLayout = HistogramLayout::compute(plot, counts);
+    barLayout = HistogramLayout::compute(plot, counts, 50, isFitted());
     for (double widest = 0;;) {
         const int ticks = barLayout.tickCount(plot.width());
         const QString lastLabel = QString::number(qint64(std::max(0, ticks - 1)) * barLayout.countStep);
@@ -182,7 +326,7 @@ void Histogram::layoutBars()
         if (ticks < 2 || needed <= std::max(50.0, widest))
             break;
         widest = needed;
-        barLayout = HistogramLayout::compute(plot, counts, widest);
+        barLayout = HistogramLayout::compute(plot, counts, widest, isFitted());
     }
     plotSize = plot;
     for (int m = 0; m < bars.size(); ++m)
@@ -205,6 +349,8 @@ void Histogram::paintEvent(QPaintEvent *)
         drawAxes(layerPainter, labels);
         QVector<ChartText> countTexts;
         drawBars(layerPainter, countTexts);
+        QVector<ChartText> markLabels;
+        drawMarks(layerPainter, markLabels);
         // Counts before labels: a label that would collide or leave the
         // widget is left out, never a count.
         const int titles = texts.size();
@@ -215,6 +361,16 @@ void Histogram::paintEvent(QPaintEvent *)
         drawTexts(layerPainter, texts.mid(titles, counts - titles));
         layerPainter.setPen(Qt::black);
         drawTexts(layerPainter, texts.mid(counts));
+        // The marks' labels last, on top, each where it collides with nothing.
+        for (int i = 0; i < markLabels.size(); ++i) {
+            const int before = texts.size();
+            keepSeparate(texts, {markLabels.at(i)}, rect());
+            if (texts.size() == before)
+                continue;
+            layerPainter.fillRect(markLabels.at(i).rect, Qt::white);
+            layerPainter.setPen(marks.at(i).color);
+            drawTexts(layerPainter, {markLabels.at(i)});
+        }
     }
     painter.drawPixmap(0, 0, pictureLayer);
 }
@@ -265,7 +421,9 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
     const int blank = fm.horizontalAdvance(QLatin1Char(' '));
     const int lastRow = bars.size() - 1;
     QVector<ChartText> feet, heads, marksBetween;
-    for (int m = 0; m < bars.size(); ++m) {
+    if (fitted.count > 0)
+        feet = boundLabels(fm);
+    for (int m = 0; m < bars.size() && fitted.count == 0; ++m) {
         const QRectF &rect = bars.at(m)->rect;
         const ClassLabels texts = classLabels(*bars.at(m)->bin->range, m, bars.size(), decimals);
         // Right-aligned in a box of labelWidth: the text itself may be wider.
@@ -274,6 +432,11 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
             const int w = fm.horizontalAdvance(text);
             return ChartText{toWidget(QRect(right - w, int(y), w, fh)), text};
         };
+        if (oneLabelPerClass) {
+            const QString text = classRangeLabel(*bars.at(m)->bin->range, m, bars.size(), decimals);
+            feet.append(box(text, rect.y() + rect.height() / 2 - fh / 2.0));
+            continue;
+        }
         feet.append(box(texts.bottom, rect.y() + rect.height() - fh));
         (m == lastRow ? feet : heads).append(box(texts.top, rect.y()));
         if (m != 0 && m != lastRow && rect.height() >= 3 * fh) {
@@ -298,6 +461,58 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
                            std::max(titleY, height() - plotBottom + 2 + tickLength + fh),
                            fm.horizontalAdvance(xTitle), fh);
     drawAxisTitles(painter, tx, ty, yTitle, xTitleRect, xTitle, texts);
+}
+
+// The fitted classes' bounds, each centred on the line between two rows,
+// every first, second, fifth or tenth one as the rows' height allows; then
+// "-OL" and "OL" beside the over-range rows.
+QVector<ChartText> Histogram::boundLabels(const QFontMetrics &fm) const
+{
+    const int fh = fm.height();
+    const int right = -fm.horizontalAdvance(QLatin1Char(' '));
+    const double rowHeight = barLayout.rowHeight;
+    int every = 1;
+    for (const int step : {1, 2, 5, 10, 20}) {
+        every = step;
+        if (step * rowHeight >= fh + 2)
+            break;
+    }
+    const double scale = std::pow(10.0, decimals);
+    QVector<ChartText> labels;
+    auto add = [&](const QString &text, double y) {
+        const int w = fm.horizontalAdvance(text);
+        labels.append({toWidget(QRect(right - w, int(std::lround(y - fh / 2.0)), w, fh)), text});
+    };
+    for (int i = 0; i <= fitted.count; i += every)
+        add(QString::number(fitted.bound(i) / scale, 'f', decimals), -(i + 1) * rowHeight);
+    add(QStringLiteral("-OL"), -0.5 * rowHeight);
+    add(QStringLiteral("OL"), -(fitted.count + 1.5) * rowHeight);
+    return labels;
+}
+
+// Where a reading of q steps lies on the class axis, in plot coordinates.
+double Histogram::rowOfSteps(qint64 q) const
+{
+    return -(1 + double(q - fitted.start) / fitted.width) * barLayout.rowHeight;
+}
+
+// A dashed line across the plot for each mark, in its colour; its label
+// goes above the line's right end.
+void Histogram::drawMarks(QPainter &painter, QVector<ChartText> &labels)
+{
+    if (fitted.count == 0)
+        return;
+    const QFontMetrics fm = painter.fontMetrics();
+    painter.save();
+    toPlotCoordinates(painter);
+    for (const ChartReference &mark : qAsConst(marks)) {
+        const double y = rowOfSteps(FittedClasses::toSteps(mark.value, decimals));
+        painter.setPen(QPen(mark.color, 1, Qt::DashLine));
+        painter.drawLine(QLineF(0, y, plotSize.width(), y));
+        const int w = fm.horizontalAdvance(mark.label);
+        labels.append({toWidget(QRectF(plotSize.width() - w - 2, y - fm.height(), w, fm.height())), mark.label});
+    }
+    painter.restore();
 }
 
 void Histogram::drawBars(QPainter &painter, QVector<ChartText> &countTexts)

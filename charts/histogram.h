@@ -1,6 +1,8 @@
 #pragma once
 
+#include "chartreference.h"
 #include "charttext.h"
+#include "fittedclasses.h"
 #include "histogramlayout.h"
 #include "histogramrange.h" // callers build the classes with this header alone
 #include "updatethrottle.h"
@@ -21,6 +23,13 @@ struct HistogramBin;
 // or beside it. The image is cached and redrawn only after a change of
 // values, classes, titles, decimals, font or size. Axes and bars share the
 // cache: a new value may change the count axis as well as its bar.
+//
+// With marks (an item's requirements), or when the user asks for it from the
+// context menu, the classes set are put aside for classes fitted to the
+// values (see FittedClasses), between a "-OL" and an "OL" row; the marks are
+// drawn as labelled lines and the count axis ticks at round steps. A value
+// outside the fitted classes fits them again, which recounts every value;
+// any other value is counted into its class directly.
 class Histogram : public QWidget
 {
     Q_OBJECT
@@ -36,8 +45,16 @@ public:
     void setRanges(const QList<HistogramRange *> &ranges);
     void setXTitle(const QString &title);
     void setYTitle(const QString &title);
-    // Decimals of the class bounds in the labels.
+    // Decimals of the class bounds in the labels, and the resolution of the
+    // fitted classes.
     void setDecimals(int decimals);
+    // Lines across the classes at these values; any mark fits the classes.
+    void setMarks(const QList<ChartReference> &marks);
+    // Whether the user asked for fitted classes.
+    void setFitToReadings(bool fit);
+    bool fitsToReadings() const { return userFit; }
+    bool isFitted() const { return userFit || !marks.isEmpty(); }
+    const FittedClasses &fittedClasses() const { return fitted; }
 
     // +infinity counts in the highest class and -infinity in the lowest: that
     // is where over-range readings go.
@@ -53,6 +70,7 @@ public:
     // Where the texts were drawn at the last paint: none collides with another
     // or leaves the widget, titles and counts included.
     QVector<QRect> textRects() const;
+    const QVector<ChartText> &drawnTexts() const { return texts; }
 
     // The image of the last paint; null before the first one.
     const QPixmap &picture() const;
@@ -63,9 +81,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void invalidate();
+    // New bins for the ranges, each holding the values of counted in it.
+    void makeBins(const QList<const HistogramRange *> &ranges, const QVector<double> &counted);
+    int fittedRow(double value) const;
+    void reclassify(int outgrownSide = 0);
+    void countValue(double value);
+    QVector<ChartText> boundLabels(const QFontMetrics &fm) const;
+    double rowOfSteps(qint64 q) const;
+    void drawMarks(QPainter &painter, QVector<ChartText> &labels);
     void fitMargins(const QFontMetrics &fm);
     void layoutBars();
     void toPlotCoordinates(QPainter &painter) const;
@@ -84,6 +111,11 @@ private:
     int plotBottom = 20;
     QSizeF plotSize;
     QVector<double> values;
+    QList<HistogramRange *> setRangesList; // as set, not owned
+    QList<ChartReference> marks;
+    bool userFit = false;
+    FittedClasses fitted;                 // none while the classes set are shown
+    QVector<HistogramRange> fittedRanges; // -OL row, the fitted classes, OL row
     QList<HistogramBin *> bins; // one per range, owned
     QList<HistogramBar *> bars; // one per range, owned
     bool dirty = true;
@@ -94,5 +126,6 @@ private:
     QString xTitle;
     QString yTitle;
     int decimals = 1;
+    bool oneLabelPerClass = false; // the rows are too short for two labels
     QVector<ChartText> texts; // drawn at the last paint: titles, counts, labels
 };

@@ -17,7 +17,8 @@ constexpr double barGap = (1 - barShare) / 2;
 
 } // namespace
 
-HistogramLayout HistogramLayout::compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels)
+HistogramLayout HistogramLayout::compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels,
+                                         bool roundSteps)
 {
     HistogramLayout layout;
     layout.maxCount = std::max(1, counts.isEmpty() ? 0 : *std::max_element(counts.cbegin(), counts.cend()));
@@ -33,6 +34,17 @@ HistogramLayout HistogramLayout::compute(const QSizeF &plot, const QVector<int> 
         while (k * layout.countUnit < minTickPixels)
             ++k;
         layout.countStep = int(std::min(k, double(INT_MAX)));
+    }
+    if (roundSteps && layout.countStep > 1) {
+        qint64 round = 1;
+        for (qint64 decade = 1; round < layout.countStep; decade *= 10) {
+            for (const qint64 factor : {1, 2, 5}) {
+                round = factor * decade;
+                if (round >= layout.countStep)
+                    break;
+            }
+        }
+        layout.countStep = int(std::min<qint64>(round, INT_MAX));
     }
 
     layout.rowCount = counts.size();
@@ -75,4 +87,12 @@ ClassLabels classLabels(const HistogramRange &range, int row, int rowCount, int 
         labels.top = QString::number(range.high, 'f', decimals) + QStringLiteral(" ");
     }
     return labels;
+}
+
+QString classRangeLabel(const HistogramRange &range, int row, int rowCount, int decimals)
+{
+    const ClassLabels labels = classLabels(range, row, rowCount, decimals);
+    if (row == 0 || row == rowCount - 1)
+        return labels.bottom + labels.top;
+    return QString::number(range.low, 'f', decimals) + QChar(0x2013) + labels.top;
 }

@@ -16,6 +16,8 @@ struct ClassLabels
     QString top;
 };
 ClassLabels classLabels(const HistogramRange &range, int row, int rowCount, int decimals);
+// One label for a row too short for two: "200.0–400.0 ", "-OL " or "OL ".
+QString classRangeLabel(const HistogramRange &range, int row, int rowCount, int decimals);
 
 // Geometry of the histogram's bars and count axis. Classes are rows stacked
 // upward from the plot's lower-left corner; a bar's length is its count.
@@ -27,8 +29,10 @@ struct HistogramLayout
     int rowCount = 0;     // number of classes
     double rowHeight = 0; // pixels per class row
 
-    // Count ticks lie at least minTickPixels apart.
-    static HistogramLayout compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels = 50);
+    // Count ticks lie at least minTickPixels apart. With roundSteps the step
+    // is 1, 2 or 5 times a power of ten (10, 20, 50 rather than 29, 58, 87).
+    static HistogramLayout compute(const QSizeF &plot, const QVector<int> &counts, double minTickPixels = 50,
+                                   bool roundSteps = false);
 
     // The bar of row m with the given count: 80 per cent of its row, a tenth
     // of the row free above and below, at least one pixel long.

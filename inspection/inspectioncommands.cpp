@@ -5,6 +5,7 @@
 #include "ui_widget.h"
 
 #include "charts/dmmchart.h"
+#include "charts/histogram.h"
 #include "charts/updatethrottle.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionreport.h"
@@ -28,6 +29,7 @@ void Widget::initInspection()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inspectionPage);
+    inspectionPage->followWidthOf(scroll->viewport());
     inspectionTab = ui->tabWidget->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == inspectionTab && inspectionStale)
@@ -80,12 +82,14 @@ void Widget::recountInspection()
     showInspectionMarks(settings);
 }
 
-// Out-of-limit values in the table and the limits as lines on the trend
-// chart; settings without requirements have neither.
+// Out-of-limit values in the table, the limits as lines on the trend chart,
+// and on the histogram, whose classes then fit the readings; settings
+// without requirements have none of them.
 void Widget::showInspectionMarks(const InspectionSettings &settings)
 {
     dataModel->setReadingLimits(settings.readingLimits());
     ui->chart->setReferences(referenceLines(settings));
+    histogram->setMarks(histogramMarks(settings));
 }
 
 void Widget::slotInspectionReport()

@@ -8,9 +8,12 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
+#include <QGridLayout>
 #include <QScrollBar>
 #include <QLabel>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace {
 // The blast-profile roughness corrections of ISO 19840, in micrometres.
@@ -110,15 +113,64 @@ InspectionPage::~InspectionPage()
 
 void InspectionPage::addStatisticsRow(const QString &caption)
 {
-    auto *layout = static_cast<QGridLayout *>(ui->grpStatistics->layout());
-    // Two columns of caption and value pairs.
-    const int index = statisticsValues.size();
-    const int rows = 6;
     auto *value = new QLabel(ui->grpStatistics);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(new QLabel(caption, ui->grpStatistics), index % rows, 2 * (index / rows));
-    layout->addWidget(value, index % rows, 2 * (index / rows) + 1);
+    statisticsCaptions << new QLabel(caption, ui->grpStatistics);
     statisticsValues << value;
+    placeStatistics(2);
+}
+
+// Columns of caption and value pairs, filled downward.
+void InspectionPage::placeStatistics(int columns)
+{
+    auto *layout = static_cast<QGridLayout *>(ui->grpStatistics->layout());
+    statisticsColumns = columns;
+    const int rows = (statisticsValues.size() + columns - 1) / columns;
+    for (int index = 0; index < statisticsValues.size(); ++index) {
+        for (int part = 0; part < 2; ++part) {
+            QLabel *label = part == 0 ? statisticsCaptions.at(index) : statisticsValues.at(index);
+            layout->removeWidget(label);
+            layout->addWidget(label, index % rows, 2 * (index / rows) + part);
+        }
+    }
+}
+
+void InspectionPage::followWidthOf(QWidget *widget)
+{
+    viewport = widget;
+    viewport->installEventFilter(this);
+    fitWidth(viewport->width());
+}
+
+bool InspectionPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == viewport && event->type() == QEvent::Resize)
+        fitWidth(viewport->width());
+    return QWidget::eventFilter(watched, event);
+}
+
+// Side by side takes the width the two parts ask for; each choice is made
+// on those widths alone, so that it does not flip back and forth.
+void InspectionPage::fitWidth(int width)
+{
+    const QMargins margins = ui->pageLayout->contentsMargins();
+    const int available = width - margins.left() - margins.right();
+    const int besideWidth = ui->grpRequirements->sizeHint().width() + ui->settingsRow->spacing()
+                            + ui->grpJob->sizeHint().width();
+    const auto direction = besideWidth <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (ui->settingsRow->direction() != direction)
+        ui->settingsRow->setDirection(direction);
+
+    auto *grid = static_cast<QGridLayout *>(ui->grpStatistics->layout());
+    int pair = 0;
+    for (int index = 0; index < statisticsValues.size(); ++index)
+        pair = std::max(pair, statisticsCaptions.at(index)->sizeHint().width() + grid->horizontalSpacing()
+                                  + statisticsValues.at(index)->fontMetrics().horizontalAdvance(QStringLiteral("00000.00 %")));
+    const QMargins box = grid->contentsMargins() + ui->grpStatistics->contentsMargins();
+    const int twoColumns = 2 * pair + grid->horizontalSpacing() + box.left() + box.right();
+    const int columns = twoColumns <= available ? 2 : 1;
+    if (columns != statisticsColumns)
+        placeStatistics(columns);
 }
 
 void InspectionPage::setSettings(const InspectionSettings &settings)

@@ -27,6 +27,15 @@ public:
     void setSettings(const InspectionSettings &settings);
     InspectionSettings settings() const { return shown; }
     void showResults(const InspectionStatistics &statistics);
+    // Lays the page out for the width of this widget (the viewport of the
+    // scroll area that holds the page): the requirements beside the job
+    // details and the statistics in two columns where they fit, one above
+    // the other where they do not, so that the page needs no scrolling
+    // sideways.
+    void followWidthOf(QWidget *viewport);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void settingsEdited(const InspectionSettings &settings);
@@ -39,10 +48,15 @@ private:
     void showRequirementsNote();
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
+    void fitWidth(int width);
+    void placeStatistics(int columns);
     void showPlan(const InspectionStatistics &statistics);
 
     Ui::InspectionPage *ui;
     InspectionSettings shown;
+    QList<QLabel *> statisticsCaptions;
     QList<QLabel *> statisticsValues;
+    int statisticsColumns = 0;
+    QWidget *viewport = nullptr;
     bool showing = false; // true while the fields are being filled, not edited
 };

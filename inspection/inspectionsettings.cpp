@@ -177,12 +177,26 @@ QList<ChartReference> referenceLines(const InspectionSettings &settings)
     };
     QList<ChartReference> lines;
     if (settings.ndft > 0)
-        lines << ChartReference{settings.ndft + shift, label("NDFT", settings.ndft), QColor(0x1e, 0x88, 0xe5)};
+        lines << ChartReference{settings.ndft + shift, label("NDFT", settings.ndft), QColor(0x00, 0x89, 0x7b)};
     if (settings.hasMinimum)
-        lines << ChartReference{settings.minimum + shift, label("Min", settings.minimum), QColor(0xef, 0x6c, 0x00)};
+        lines << ChartReference{settings.minimum + shift, label("Min", settings.minimum), QColor(0x8e, 0x24, 0xaa)};
     if (settings.hasMaximum)
         lines << ChartReference{settings.maximum + shift, label("Max", settings.maximum), QColor(0xc6, 0x28, 0x28)};
     return lines;
+}
+
+QList<ChartReference> histogramMarks(const InspectionSettings &settings)
+{
+    QList<ChartReference> marks = referenceLines(settings);
+    if (settings.ndft > 0) {
+        // Where the readings are judged: with the roughness correction added,
+        // as the other lines.
+        const double value = settings.ndft * 80 / 100;
+        const QString label = QStringLiteral("%1 %2").arg(QCoreApplication::translate("InspectionSettings", "80 % NDFT"),
+                                                          QString::number(value, 'f', decimalsFor(settings.unit)));
+        marks.insert(1, ChartReference{value + settings.correction(), label, QColor(0x00, 0x89, 0x7b).lighter(140)});
+    }
+    return marks;
 }
 
 QString areaUnitFor(const QString &unit)

@@ -89,6 +89,8 @@ QString ruleSetName(RuleSet ruleSet);
 // The NDFT, minimum and maximum that are set, as labelled chart lines where
 // a raw reading meets them: raised by the roughness correction in force.
 QList<ChartReference> referenceLines(const InspectionSettings &settings);
+// The same with, for an NDFT, the line at 80 % of it, for the histogram.
+QList<ChartReference> histogramMarks(const InspectionSettings &settings);
 
 // "m²" or "ft²", as an area size in the unit is written.
 QString areaUnitFor(const QString &unit);

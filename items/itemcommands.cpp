@@ -127,11 +127,21 @@ void Widget::endRecording()
     updateRecordingActions();
 }
 
+// A command that ends a recording says so, with the reason, in the status
+// bar and the log.
+void Widget::stopRecordingBecause(const QString &reason)
+{
+    const bool wasRecording = running;
+    endRecording();
+    if (wasRecording)
+        slotMessage(tr("Recording stopped: %1").arg(reason));
+}
+
 void Widget::newItem(QString name, ItemData::DataType type, const InspectionSettings &inspection)
 {
     if (name.isEmpty())
         return;
-    endRecording();
+    stopRecordingBecause(tr("new item \"%1\" was created.").arg(name));
     auto *item = new ItemData(name, type);
     item->setInspection(inspection);
     const QModelIndex index = appendItemNode(item)->index();
@@ -150,6 +160,7 @@ void Widget::itemSetToActive(QModelIndex index)
     ItemData *item = itemOf(index);
     if (isGroup(item) || item == activeItem)
         return;
+    stopRecordingBecause(tr("item \"%1\" was made active.").arg(item->name()));
     // Reading a large item from the store and filling the views with it holds
     // the window for a moment: it says so.
     std::optional<BusyNotice> busy;
@@ -166,7 +177,7 @@ void Widget::itemSetToActive(QModelIndex index)
     forEachNode(itemModel, [this](const QModelIndex &node) { itemModel->setData(node, false, TvItemModel::ActiveRole); });
     itemModel->setData(index, true, TvItemModel::ActiveRole);
 
-    endRecording();
+    updateRecordingActions();
     refreshItemView();
 }
 
@@ -211,10 +222,11 @@ void Widget::on_actionItemRename_triggered()
                              .trimmed();
     if (name.isEmpty())
         return;
+    const QString oldName = itemOf(index)->name();
     itemOf(index)->setName(name);
     itemModel->itemRenamed(index);
     storeItemRenamed(itemOf(index));
-    endRecording();
+    stopRecordingBecause(tr("item \"%1\" was renamed to \"%2\".").arg(oldName, name));
 }
 
 void Widget::on_actionItemDelete_triggered()
@@ -243,10 +255,7 @@ void Widget::on_actionItemDelete_triggered()
     dataModel->setItem(nullptr);
     // Recording into no item would drop every later reading unseen, and Start
     // is not offered with no item to record into.
-    const bool wasRecording = running;
-    endRecording();
-    if (wasRecording)
-        slotMessage(tr("Recording stopped: item \"%1\" was deleted.").arg(name));
+    stopRecordingBecause(tr("item \"%1\" was deleted.").arg(name));
     refreshReadouts();
     reloadInspection();
     if (wasActive)

@@ -105,8 +105,11 @@ SessionStore::~SessionStore()
 QString SessionStore::defaultFolder()
 {
     // Named here rather than after the executable, so that every build and
-    // tool of the application finds the same store.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/merido");
+    // tool of the application finds the same store. The installed demo keeps
+    // one of its own: its made-up readings never mix with measured ones.
+    const bool demo = QCoreApplication::applicationName() == QLatin1String("merido-demo");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + (demo ? QStringLiteral("/merido-demo") : QStringLiteral("/merido"));
 }
 
 QString SessionStore::folderForNewWindow()

@@ -14,3 +14,12 @@ QString GaugeText::overRange(int overRange)
 {
     return overRange < 0 ? QStringLiteral("   -OL") : QStringLiteral("    OL");
 }
+
+QString GaugeText::basis(const QString &sent)
+{
+    for (const QString &spelled : {QStringLiteral("Fe"), QStringLiteral("NFe")}) {
+        if (sent.compare(spelled, Qt::CaseInsensitive) == 0)
+            return spelled;
+    }
+    return sent;
+}

@@ -13,4 +13,7 @@ public:
     static QString mil(double mil);
     // "    OL" for 1 (over range), "   -OL" for -1 (negative over range).
     static QString overRange(int overRange);
+    // The two usual bases as the readouts write them, "Fe" and "NFe", in
+    // whatever case the gauge sent them; any other basis as sent.
+    static QString basis(const QString &sent);
 };

@@ -10,7 +10,7 @@ DmmData *GaugeReading::create(const GaugeLine &line, const QDateTime &time)
     auto *data = new DmmData;
     data->setTime(time);
     data->setUnit(line.unit);
-    data->setBasis(line.basis);
+    data->setBasis(GaugeText::basis(line.basis));
     data->setOverRange(line.overRange);
     if (line.overRange != 0) {
         const QString text = GaugeText::overRange(line.overRange);

@@ -4,12 +4,23 @@
 #include "gaugeline.h"
 #include "gaugereading.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 const quint16 gaugeVendorId = 1155;
 const quint16 gaugeProductId = 22336;
+
+// Qt reports a port locked by another program as a permission error too;
+// only the file's own permissions call for the udev rule or dialout.
+bool deniedByPermissions(const QString &path)
+{
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0 && errno == EACCES;
+}
 }
 
 SerialGauge::SerialGauge(QObject *parent)
@@ -42,7 +53,12 @@ bool SerialGauge::openPort(const GaugePortInfo &info)
     port->setStopBits(QSerialPort::OneStop);
     port->setFlowControl(QSerialPort::NoFlowControl);
     if (!port->open(QIODevice::ReadWrite)) {
-        emit message(tr("Cannot open the gauge's port %1: %2").arg(portPath, port->errorString()));
+        // The usual first-day failure: say what to do about it.
+        if (port->error() == QSerialPort::PermissionError && deniedByPermissions(portPath))
+            emit message(tr("The gauge's port cannot be opened: permission denied. Install the package's udev rule "
+                            "or add the user to the dialout group (see the manual)"));
+        else
+            emit message(tr("Cannot open the gauge's port %1: %2").arg(portPath, port->errorString()));
         return false;
     }
     // USB serial devices often take DTR as the sign that a program listens;

@@ -21,7 +21,8 @@ private slots:
     {
         const QDir appDir(QCoreApplication::applicationDirPath());
         QCOMPARE(manualFolders(), (QStringList{QDir::currentPath(), appDir.absolutePath(),
-                                               QDir::cleanPath(appDir.absoluteFilePath("../../share/doc/merido"))}));
+                                               QDir::cleanPath(appDir.absoluteFilePath("../../share/doc/merido")),
+                                               QDir::cleanPath(appDir.absoluteFilePath("../../../share/doc/merido"))}));
     }
 
     void firstFolderHoldingTheManualWins_data()

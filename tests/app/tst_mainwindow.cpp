@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeView>
 
 // The window as it stands after start-up: title, geometry and the form.
 class TestMainWindow : public QObject
@@ -41,24 +43,25 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("key"); // also named in the tool tip
 
-        QTest::newRow("Connect") << "actionConnect" << "Connect" << "connect" << true;
-        QTest::newRow("Disconnect") << "actionDisconnect" << "&Disconnect" << "disconnect" << false;
-        QTest::newRow("Options") << "actionOption" << "&Options" << "options" << true;
-        QTest::newRow("Close") << "actionClose" << "C&lose" << "exit" << true;
-        QTest::newRow("Start") << "actionStart" << "Start" << "play" << false;
-        QTest::newRow("Stop") << "actionStop" << "Stop" << "stop" << false;
-        QTest::newRow("Test") << "actionTest" << "Test" << "" << true;
-        QTest::newRow("Manual") << "actionManual" << "&Manual" << "help" << true;
-        QTest::newRow("Clear") << "actionClearMsg" << "Clear" << "delete" << true;
-        QTest::newRow("New") << "actionItemNew" << "New" << "new" << true;
-        QTest::newRow("Delete") << "actionItemDelete" << "Delete" << "delete" << true;
-        QTest::newRow("Rename") << "actionItemRename" << "Rename" << "rename" << true;
-        QTest::newRow("Set to active") << "actionItemSetToActive" << "Set to active" << "active" << true;
-        QTest::newRow("Download") << "actionItemDownload" << "Download" << "pcdownload" << true;
-        QTest::newRow("Export") << "actionExport" << "Export" << "export" << true;
-        QTest::newRow("Import") << "actionImport" << "Import" << "import" << true;
-        QTest::newRow("About") << "actionAbout" << "&About" << "about" << true;
+        QTest::newRow("Connect") << "actionConnect" << "Connect" << "connect" << true << "Ctrl+K";
+        QTest::newRow("Disconnect") << "actionDisconnect" << "&Disconnect" << "disconnect" << false << "Ctrl+Shift+K";
+        QTest::newRow("Options") << "actionOption" << "&Options" << "options" << true << "";
+        QTest::newRow("Close") << "actionClose" << "C&lose" << "exit" << true << "Ctrl+Q";
+        QTest::newRow("Start") << "actionStart" << "Start" << "play" << false << "F5";
+        QTest::newRow("Stop") << "actionStop" << "Stop" << "stop" << false << "F5";
+        QTest::newRow("Test") << "actionTest" << "Test" << "" << true << "";
+        QTest::newRow("Manual") << "actionManual" << "&Manual" << "help" << true << "F1";
+        QTest::newRow("Clear") << "actionClearMsg" << "Clear" << "delete" << true << "";
+        QTest::newRow("New") << "actionItemNew" << "New" << "new" << true << "Ctrl+N";
+        QTest::newRow("Delete") << "actionItemDelete" << "Delete" << "delete" << true << "Del";
+        QTest::newRow("Rename") << "actionItemRename" << "Rename" << "rename" << true << "F2";
+        QTest::newRow("Set to active") << "actionItemSetToActive" << "Set to active" << "active" << true << "";
+        QTest::newRow("Download") << "actionItemDownload" << "Download" << "pcdownload" << true << "";
+        QTest::newRow("Export") << "actionExport" << "Export" << "export" << true << "Ctrl+E";
+        QTest::newRow("Import") << "actionImport" << "Import" << "import" << true << "Ctrl+I";
+        QTest::newRow("About") << "actionAbout" << "&About" << "about" << true << "";
     }
 
     void actions()
@@ -67,13 +70,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, icon);
         QFETCH(bool, enabled);
+        QFETCH(QString, key);
 
         Widget window; // the fake gauge's port is present
         auto *action = window.findChild<QAction *>(name);
         QVERIFY(action);
         QCOMPARE(action->text(), text);
         QCOMPARE(action->isEnabled(), enabled);
-        QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->shortcut().toString(), key);
+        if (!key.isEmpty())
+            QCOMPARE(action->toolTip(), QString(text).remove('&') + " (" + key + ")");
         if (icon.isEmpty()) {
             QVERIFY(action->icon().isNull());
         } else {
@@ -81,6 +87,45 @@ private slots:
             QVERIFY(!expected.isNull());
             QCOMPARE(iconImage(action->icon()), expected);
         }
+    }
+
+    // The keys reach their commands: Ctrl+number picks a tab, F2 renames the
+    // tree's current item, Del deletes it from the tree and nowhere else.
+    // Dialogs are titled by the application's display name.
+    void keysReachTheirCommands()
+    {
+        Widget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Merido"));
+
+        auto *tabs = window.findChild<QTabWidget *>("tabWidget");
+        QCOMPARE(tabs->count(), 4);
+        for (int page : {3, 1, 0}) {
+            QTest::keyClick(&window, Qt::Key(Qt::Key_1 + page), Qt::ControlModifier);
+            QCOMPARE(tabs->currentIndex(), page);
+            QCOMPARE(tabs->tabToolTip(page), tabs->tabText(page) + QString(" (Ctrl+%1)").arg(page + 1));
+        }
+
+        QString dialog;
+        auto *table = window.findChild<QTableView *>("tv");
+        table->setFocus();
+        answerNextModal([&dialog](QWidget *box) { dialog = box->metaObject()->className(); cancelDialog(box); });
+        QTest::keyClick(table, Qt::Key_Delete);
+        QTest::qWait(50);
+        QCOMPARE(dialog, QString());
+        QTest::keyClick(table, Qt::Key_F2);
+        QTRY_COMPARE(dialog, QString("QInputDialog"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        auto *tree = window.findChild<QTreeView *>("tvItems");
+        tree->setFocus();
+        answerNextModal(clickMessageBox(QMessageBox::No, &dialog));
+        QTest::keyClick(tree, Qt::Key_Delete);
+        QCOMPARE(dialog, QString("Are you sure delete this item?"));
     }
 
     void barsAndMenus()

@@ -1,3 +1,4 @@
+#include "app/settingsplace.h"
 #include "app/widget.h"
 #include "support/testsupport.h"
 
@@ -146,6 +147,32 @@ private slots:
         window.close();
         QCOMPARE(text, "Can not open file.\n" + QDir::toNativeSeparators(path()) + " is not a regular file.");
         QVERIFY(window.isHidden());
+    }
+
+    // An installed copy keeps its settings in the user's configuration
+    // folder; a build tree, or any folder of the user's, beside the executable.
+    void placeOfTheFile_data()
+    {
+        QTest::addColumn<QString>("executableFolder");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("beside");
+
+        QTest::newRow("build tree") << "/home/ann/merido/build/bin" << true << true;
+        QTest::newRow("installed, run as root") << "/usr/lib/merido" << true << false;
+        QTest::newRow("installed, run as a user") << "/usr/lib/merido" << false << false;
+        QTest::newRow("under /usr/local") << "/usr/local/lib/merido" << true << false;
+        QTest::newRow("under /opt") << "/opt/merido" << true << false;
+        QTest::newRow("a folder named like a prefix") << "/usrdata/merido" << true << true;
+        QTest::newRow("a folder the user cannot write") << "/srv/tools/merido" << false << false;
+    }
+
+    void placeOfTheFile()
+    {
+        QFETCH(QString, executableFolder);
+        QFETCH(bool, writable);
+        QFETCH(bool, beside);
+        const QString config = "/home/ann/.config/merido";
+        QCOMPARE(settingsFolder(executableFolder, writable, config), beside ? executableFolder : config);
     }
 };
 

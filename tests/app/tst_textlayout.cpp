@@ -1,15 +1,29 @@
-// Every text of the readout panel, the histogram and the chart is whole and
-// apart from the others, at several font sizes and data sets, in the window
-// at its default size. The pictures are kept in the build tree for a look.
+// Every text of the readout panel, the table, the histogram, the chart and
+// the inspection tab is whole and apart from the others, at several font
+// sizes and data sets, in the window at its default size. The pictures are
+// kept in the build tree for a look.
+//
+// Run with MERIDO_QT5CT_POINT_SIZE=n, the executable sets the font as a
+// user's desktop does, through the qt5ct platform theme, and every test runs
+// at that size alone.
 #include "app/widget.h"
 #include "charts/chartpoint.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeWidget>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStyle>
@@ -23,11 +37,35 @@ class TestTextLayout : public QObject
 
     std::unique_ptr<Widget> window;
 
+    // The desktop's size under qt5ct, or 0.
+    static int qt5ctPointSize() { return qEnvironmentVariableIntValue("MERIDO_QT5CT_POINT_SIZE"); }
+
+    static void addPointSizes()
+    {
+        QTest::addColumn<int>("pointSize");
+        if (qt5ctPointSize() > 0) {
+            QTest::newRow("qt5ct") << qt5ctPointSize();
+            return;
+        }
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("12 pt") << 12;
+        QTest::newRow("16 pt") << 16;
+    }
+
+    static QString pictureName(const QString &view, int pointSize)
+    {
+        return QStringLiteral("%1-%2pt%3").arg(view).arg(pointSize).arg(qt5ctPointSize() > 0 ? "-qt5ct" : "");
+    }
+
     void openWindow(int pointSize)
     {
-        QFont font = QApplication::font();
-        font.setPointSize(pointSize);
-        QApplication::setFont(font);
+        if (qt5ctPointSize() > 0) {
+            QCOMPARE(QApplication::font().pointSize(), pointSize); // set by the theme
+        } else {
+            QFont font = QApplication::font();
+            font.setPointSize(pointSize);
+            QApplication::setFont(font);
+        }
         window = std::make_unique<Widget>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -58,16 +96,11 @@ private slots:
     void cleanup()
     {
         window.reset();
-        QApplication::setFont(QFont());
+        if (qt5ctPointSize() == 0)
+            QApplication::setFont(QFont());
     }
 
-    void readoutPanel_data()
-    {
-        QTest::addColumn<int>("pointSize");
-        QTest::newRow("9 pt") << 9;
-        QTest::newRow("12 pt") << 12;
-        QTest::newRow("16 pt") << 16;
-    }
+    void readoutPanel_data() { addPointSizes(); }
     void readoutPanel()
     {
         QFETCH(int, pointSize);
@@ -81,8 +114,8 @@ private slots:
         for (const auto &text : texts)
             window->findChild<QLabel *>(text.first)->setText(text.second);
         QTest::qWait(20); // the layouts settle, rows restacked as need be
-        save(panel, QStringLiteral("readouts-%1pt").arg(pointSize));
-        save(window.get(), QStringLiteral("window-%1pt").arg(pointSize));
+        save(panel, pictureName("readouts", pointSize));
+        save(window.get(), pictureName("window", pointSize));
 
         QVector<QRect> rects;
         for (const auto &text : texts) {
@@ -97,11 +130,80 @@ private slots:
         const int blank = panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
         const QString fault = collision(rects, panel->contentsRect(), blank);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+        // The live value is the largest text of the panel.
+        const int valueHeight = window->findChild<QLabel *>("lcdValue")->fontMetrics().capHeight();
+        for (const auto &text : texts) {
+            if (qstrcmp(text.first, "lcdValue") != 0)
+                QVERIFY2(window->findChild<QLabel *>(text.first)->fontMetrics().capHeight() < valueHeight, text.first);
+        }
+    }
+
+    // Each column of the reading table is as wide as its header and its
+    // widest text, a full time included.
+    void tableColumns_data() { addPointSizes(); }
+    void tableColumns()
+    {
+        QFETCH(int, pointSize);
+        openWindow(pointSize);
+        QTest::qWait(20);
+        auto *table = window->findChild<QTableView *>("tv");
+        save(table, pictureName("table", pointSize));
+        const QStringList widest{"1000000", "2026-12-31 23:59:59", "-0000.00", "mil", "NFe"};
+        QHeaderView *header = table->horizontalHeader();
+        for (int column = 0; column < widest.size(); ++column) {
+            const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) > header->fontMetrics().horizontalAdvance(title), qPrintable(title));
+            QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(widest.at(column)),
+                     qPrintable(title));
+        }
+    }
+
+    // The inspection tab needs no scrolling sideways at the window's
+    // default size; the requirements come before the statistics, and the
+    // rules' last column, the report button and the job fields show whole.
+    void inspectionTab_data() { addPointSizes(); }
+    void inspectionTab()
+    {
+        QFETCH(int, pointSize);
+        openWindow(pointSize);
+        auto *tabs = window->findChild<QTabWidget *>("tabWidget");
+        auto *scroll = window->findChild<QScrollArea *>("inspectionScroll");
+        tabs->setCurrentWidget(scroll);
+        QTest::qWait(50);
+        save(window.get(), pictureName("inspection", pointSize));
+
+        QWidget *page = scroll->widget();
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString("page %1 wide in %2").arg(page->width()).arg(scroll->viewport()->width())));
+        QVERIFY(page->width() <= scroll->viewport()->width());
+        auto *requirements = page->findChild<QGroupBox *>("grpRequirements");
+        auto *statistics = page->findChild<QGroupBox *>("grpStatistics");
+        QVERIFY(requirements->mapTo(page, QPoint()).y() < statistics->mapTo(page, QPoint()).y());
+        QVERIFY(requirements->mapTo(page, QPoint()).y() < scroll->viewport()->height() / 2);
+
+        auto *rules = page->findChild<QTreeWidget *>("twRules");
+        const int last = rules->columnCount() - 1;
+        QVERIFY(rules->header()->sectionViewportPosition(last) + rules->header()->sectionSize(last)
+                <= rules->viewport()->width());
+        for (auto *button : page->findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+        for (auto *edit : page->findChildren<QLineEdit *>()) {
+            if (edit->parentWidget()->objectName() == QLatin1String("grpJob"))
+                QVERIFY2(edit->width() >= 15 * edit->fontMetrics().averageCharWidth(), qPrintable(edit->objectName()));
+        }
+        for (auto *label : page->findChildren<QLabel *>()) {
+            if (!label->wordWrap() && label->isVisible())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
     }
 
     // Short statistics keep their places: two to a row.
     void statisticsStayPairedWhileTheyFit()
     {
+        if (qt5ctPointSize() > 0)
+            QSKIP("a question of the 9 pt font");
         openWindow(9);
         QTest::qWait(20);
         auto *num = window->findChild<QLabel *>("lcdNum");
@@ -120,7 +222,8 @@ private slots:
         QTest::addColumn<int>("spanSecs");
         QTest::addColumn<int>("decimals");
         const int days17 = 17 * 24 * 3600;
-        for (int pt : {9, 12, 16}) {
+        const QList<int> sizes = qt5ctPointSize() > 0 ? QList<int>{qt5ctPointSize()} : QList<int>{9, 12, 16};
+        for (int pt : sizes) {
             const QByteArray size = QByteArray::number(pt) + " pt, ";
             QTest::newRow(size + "empty") << pt << 0 << 0.0 << 0.0 << 0 << 1;
             QTest::newRow(size + "one reading, mil") << pt << 1 << 40.0 << 40.0 << 0 << 2;
@@ -155,8 +258,9 @@ private slots:
         chart->setDecimals(decimals);
         chart->appendPoints(points, 0);
 
-        const QString name =
-            QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z0-9]+"), "-");
+        if (qt5ctPointSize() > 0)
+            name += QStringLiteral("-qt5ct");
         auto *tabs = window->findChild<QTabWidget *>("tabWidget");
         for (QWidget *view : {static_cast<QWidget *>(histogram), static_cast<QWidget *>(chart)}) {
             tabs->setCurrentWidget(view == chart ? view : view->parentWidget());
@@ -165,10 +269,39 @@ private slots:
         }
         QString fault = collision(histogram->textRects(), histogram->rect());
         QVERIFY2(fault.isEmpty(), qPrintable("histogram: " + fault));
+        // Every class bound is named, upper bounds included.
+        QStringList drawn;
+        for (const ChartText &text : histogram->drawnTexts())
+            drawn << text.text;
+        const QString all = drawn.join(' ');
+        for (int bound : {0, 200, 400, 600, 800, 1000, 1250})
+            QVERIFY2(all.contains(QString::number(bound, 'f', decimals)), qPrintable(all));
         fault = collision(chart->textRects(), chart->rect());
         QVERIFY2(fault.isEmpty(), qPrintable("chart: " + fault));
     }
 };
 
-MERIDO_TEST_MAIN(TestTextLayout)
+// As MERIDO_TEST_MAIN, but with MERIDO_QT5CT_POINT_SIZE the font comes from
+// the qt5ct theme, configured in the test's own configuration folder.
+int main(int argc, char *argv[])
+{
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    if (const int pointSize = qEnvironmentVariableIntValue("MERIDO_QT5CT_POINT_SIZE")) {
+        const QString folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/qt5ct");
+        QDir().mkpath(folder);
+        QFile conf(folder + QStringLiteral("/qt5ct.conf"));
+        if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 2;
+        conf.write(QStringLiteral("[Fonts]\ngeneral=\"DejaVu Sans,%1,-1,5,50,0,0,0,0,0\"\n").arg(pointSize).toUtf8());
+        conf.close();
+        qputenv("QT_QPA_PLATFORMTHEME", "qt5ct");
+    }
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    giveEachWindowAFreshStore();
+    TestTextLayout tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_textlayout.moc"

@@ -1,6 +1,7 @@
 #include "charts/chartpoint.h"
 #include "charts/dmmchart.h"
 #include "charts/pointoffsets.h"
+#include "inspection/inspectionsettings.h"
 #include "support/testsupport.h"
 
 #include <QImage>
@@ -28,6 +29,7 @@ private slots:
     void tinySizesDoNotHang_data();
     void tinySizesDoNotHang();
     void savePicture();
+    void referenceLabelsLieOverTheCurve();
 
 private:
     void show(int points, const QSize &size = QSize(500, 310));
@@ -321,6 +323,52 @@ void TestDMMChart::savePicture()
     QCOMPARE(QImage(file).size(), chart->size());
     QVERIFY(!chart->savePicture(dir.filePath(QStringLiteral("chart")))); // no format
     QVERIFY(!chart->savePicture(dir.filePath(QStringLiteral("missing/chart.png"))));
+}
+
+// The labels of the limit lines are drawn last, over the curve, and every
+// line has a colour of its own, none the curve's.
+void TestDMMChart::referenceLabelsLieOverTheCurve()
+{
+    InspectionSettings settings;
+    settings.unit = QStringLiteral("um");
+    settings.ndft = 120;
+    settings.hasMinimum = true;
+    settings.minimum = 95;
+    settings.hasMaximum = true;
+    settings.maximum = 300;
+    const QList<ChartReference> lines = referenceLines(settings);
+    QCOMPARE(lines.size(), 3);
+    QSet<QRgb> colours{curveColor.rgb(), indicatorColor.rgb()};
+    for (const ChartReference &line : lines)
+        colours.insert(line.color.rgb());
+    QCOMPARE(colours.size(), 5);
+
+    show(5);
+    const ChartReference minimum = lines.at(1);
+    chart->setReferences({minimum});
+    const QImage image = paintedImage();
+    const QRect plot = chart->plotArea();
+    const ChartScale &scale = chart->currentScale();
+    const int curveRow = scale.rowOf(scale.zeroRow(plot), 100);
+    const int limitRow = scale.rowOf(scale.zeroRow(plot), minimum.value);
+    const QFontMetrics fm(chart->font());
+    QVERIFY(curveRow > limitRow - fm.height() && curveRow < limitRow); // the curve crosses the label
+    QCOMPARE(image.pixelColor(plot.left() + 2, curveRow), curveColor);
+    // The label's ink, in the line's colour, left of the plot's right end.
+    int inkLeft = plot.right(), inkRight = plot.left(), ink = 0;
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        for (int y = limitRow - fm.height(); y < limitRow; ++y) {
+            if (image.pixelColor(x, y) == minimum.color) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+                ++ink;
+            }
+        }
+    }
+    QVERIFY(inkRight > inkLeft + fm.horizontalAdvance(minimum.label) / 2);
+    for (int x = inkLeft; x <= inkRight; ++x)
+        QVERIFY2(image.pixelColor(x, curveRow) != curveColor, qPrintable(QString::number(x)));
+    QVERIFY(ink > 0);
 }
 
 MERIDO_TEST_MAIN(TestDMMChart)

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <limits>
 
 // The histogram widget: counting values into the classes, and the picture.
@@ -25,11 +26,19 @@ private slots:
     void tinySizesDoNotHang_data();
     void tinySizesDoNotHang();
     void savePicture();
+    void fittedClassesFollowTheReadings();
+    void fittedCountsEqualARecount();
+    void marksFitTheClassesAndAreDrawn();
 
 private:
     void show(const QSize &size);
     QImage paintedImage();
     int classOf(double value) const;
+    // The row of the fitted class of a value (the -OL row is row 0).
+    int classOfFitted(double value) const
+    {
+        return histogram->fittedClasses().classOf(FittedClasses::toSteps(value, histogram->valueDecimals())) + 1;
+    }
 
     QList<HistogramRange *> ranges;
     Histogram *histogram = nullptr;
@@ -155,7 +164,11 @@ void TestHistogram::countsEqualARecount()
 
 void TestHistogram::barsOnScreen()
 {
-    // Plot 401 x 400 with its lower-left corner at (100, 420): rows 50 high.
+    // Plot 401 x 400 with its lower-left corner at (100, 420): rows 50 high,
+    // at a font whose labels fit two to a bar.
+    QFont font = histogram->font();
+    font.setPointSize(9);
+    histogram->setFont(font);
     show(QSize(521, 470));
     for (int i = 0; i < 5; ++i)
         histogram->addValue(100);
@@ -217,6 +230,116 @@ void TestHistogram::savePicture()
     QVERIFY(histogram->savePicture(file));
     QCOMPARE(QImage(file).size(), QSize(500, 400));
     QVERIFY(!histogram->savePicture(dir.filePath(QStringLiteral("missing/histogram.png"))));
+}
+
+// Fitted on request: 8 to 20 classes of a round width over the readings,
+// between the over-range rows; the count axis at round steps. Readings
+// inside the classes leave them as they are; one beyond fits them again,
+// at least twice as wide.
+void TestHistogram::fittedClassesFollowTheReadings()
+{
+    histogram->setDecimals(1);
+    histogram->addValues({100.0, 180.5, 250.0, 300.0});
+    QVERIFY(!histogram->isFitted());
+    QCOMPARE(histogram->bin(1)->members.size(), 2); // 0..200 and 200..400 hold all
+    histogram->setFitToReadings(true);
+    const FittedClasses classes = histogram->fittedClasses();
+    QCOMPARE(classes.start, qint64(800)); // 80.0 um
+    QCOMPARE(classes.width, qint64(200)); // 20.0 um
+    QCOMPARE(classes.count, 11);
+    QCOMPARE(histogram->bin(classes.count + 1)->range->low, 300.0);
+    QCOMPARE(histogram->bin(classOfFitted(180.5))->members, QVector<double>{180.5});
+
+    histogram->addValue(219.9);
+    histogram->addValue(std::numeric_limits<double>::infinity());
+    QCOMPARE(histogram->fittedClasses().start, classes.start);
+    QCOMPARE(histogram->bin(classes.count + 1)->members.size(), 1); // OL row
+
+    histogram->addValue(301.0);
+    const FittedClasses grown = histogram->fittedClasses();
+    QVERIFY(grown.start <= 1000 && grown.bound(grown.count) >= 3010);
+    QVERIFY(grown.count * grown.width >= 2 * classes.count * classes.width);
+    QVERIFY(grown.count >= FittedClasses::fewestClasses && grown.count <= FittedClasses::mostClasses);
+
+    show(QSize(521, 470));
+    for (int i = 0; i < 300; ++i)
+        histogram->addValue(150.0);
+    paintedImage();
+    QCOMPARE(histogram->fittedClasses().start, grown.start);
+    QStringList ticks;
+    for (const ChartText &text : histogram->drawnTexts()) {
+        if (text.rect.top() > 470 - 50)
+            ticks << text.text;
+    }
+    QVERIFY2(ticks.contains("100") && !ticks.contains("29"), qPrintable(ticks.join(' ')));
+
+    histogram->setFitToReadings(false);
+    QCOMPARE(histogram->bin(1)->range, ranges.at(1));
+    QCOMPARE(histogram->bin(1)->members.size(), 302);
+}
+
+// However the values come, each fitted class holds exactly the values above
+// its lower bound up to its upper bound, in resolution steps.
+void TestHistogram::fittedCountsEqualARecount()
+{
+    histogram->setDecimals(2);
+    histogram->setFitToReadings(true);
+    QRandomGenerator random(5);
+    QVector<double> all;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 400; ++i) {
+            // Growing outward, with bounds hit exactly now and then, and
+            // values between two steps (a conversion's) that a comparison of
+            // doubles would put on the other side of a bound.
+            const double value = i % 7 == 0   ? 10.0 * (i / 7)
+                                 : i % 2 == 0 ? std::round(random.bounded(1.0 + i) * 100) / 100
+                                              : (std::round(random.bounded(1.0 + i) * 10) * 10 + 0.4999) / 100;
+            all.append(value);
+            histogram->addValue(value);
+        }
+        const FittedClasses classes = histogram->fittedClasses();
+        int total = 0;
+        for (int k = 0; k < classes.count; ++k) {
+            QVector<double> expected;
+            for (double value : all) {
+                const qint64 q = FittedClasses::toSteps(value, 2);
+                if (q > classes.bound(k) && q <= classes.bound(k + 1))
+                    expected.append(value);
+            }
+            QCOMPARE(histogram->bin(k + 1)->members, expected);
+            total += expected.size();
+        }
+        QCOMPARE(total, all.size());
+        histogram->clearValues();
+        all.clear();
+    }
+}
+
+// Marks fit the classes whatever the user chose, and are drawn as lines in
+// their own colours with their labels on top.
+void TestHistogram::marksFitTheClassesAndAreDrawn()
+{
+    show(QSize(521, 470));
+    histogram->addValues({110.0, 120.0, 130.0});
+    const QColor ndftColour(0, 137, 123);
+    histogram->setMarks({ChartReference{120.0, "NDFT 120.0", ndftColour}});
+    QVERIFY(histogram->isFitted() && !histogram->fitsToReadings());
+    const QImage image = paintedImage();
+    bool labelled = false;
+    for (const ChartText &text : histogram->drawnTexts())
+        labelled |= text.text == QLatin1String("NDFT 120.0");
+    QVERIFY(labelled);
+    int dashes = 0;
+    for (int x = 110; x < 500; ++x) {
+        for (int y = 20; y < 420; ++y)
+            dashes += image.pixelColor(x, y) == ndftColour;
+    }
+    QVERIFY(dashes > 50);
+
+    histogram->setMarks({});
+    QVERIFY(!histogram->isFitted());
+    QCOMPARE(histogram->bin(1)->range, ranges.at(1));
+    QCOMPARE(histogram->bin(1)->members.size(), 3);
 }
 
 MERIDO_TEST_MAIN(TestHistogram)

@@ -1,3 +1,4 @@
+#include "charts/fittedclasses.h"
 #include "charts/histogramlayout.h"
 #include "charts/histogramrange.h"
 #include "support/testsupport.h"
@@ -17,6 +18,10 @@ private slots:
     void layout();
     void barRectsOnA400PixelPlot();
     void wideLabelsSpreadTheTicks();
+    void roundCountSteps_data();
+    void roundCountSteps();
+    void fittedClasses_data();
+    void fittedClasses();
     void classLabels_data();
     void classLabels();
 };
@@ -78,6 +83,64 @@ void TestHistogramLayout::wideLabelsSpreadTheTicks()
     QCOMPARE(layout.countStep, 17143);
 }
 
+void TestHistogramLayout::roundCountSteps_data()
+{
+    QTest::addColumn<int>("maxCount");
+    QTest::addColumn<int>("plainStep");
+    QTest::addColumn<int>("roundStep");
+
+    QTest::newRow("29 becomes 50") << 232 << 29 << 50;
+    QTest::newRow("one per tick stays") << 5 << 1 << 1;
+    QTest::newRow("5 is round") << 40 << 5 << 5;
+    QTest::newRow("125 becomes 200") << 1000 << 125 << 200;
+}
+
+// Round steps are the smallest round number not below the plain step.
+void TestHistogramLayout::roundCountSteps()
+{
+    QFETCH(int, maxCount);
+    const QVector<int> counts{0, maxCount, 1};
+    QTEST(HistogramLayout::compute(QSizeF(401, 400), counts).countStep, "plainStep");
+    QTEST(HistogramLayout::compute(QSizeF(401, 400), counts, 50, true).countStep, "roundStep");
+}
+
+void TestHistogramLayout::fittedClasses_data()
+{
+    QTest::addColumn<qint64>("lowest"); // in resolution steps
+    QTest::addColumn<qint64>("highest");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("100.0 to 300.0 um: 20 um classes") << qint64(1000) << qint64(3000) << qint64(800) << qint64(200) << 11;
+    QTest::newRow("lowest on a bound: in the class below it") << qint64(1000) << qint64(2000) << qint64(900) << qint64(100) << 11;
+    QTest::newRow("one reading: 8 classes of one step") << qint64(1200) << qint64(1200) << qint64(1196) << qint64(1) << 8;
+    QTest::newRow("around zero") << qint64(-50) << qint64(50) << qint64(-60) << qint64(10) << 11;
+    QTest::newRow("20 classes of one step") << qint64(1) << qint64(20) << qint64(0) << qint64(1) << 20;
+    QTest::newRow("21 steps: width 2") << qint64(1) << qint64(21) << qint64(0) << qint64(2) << 11;
+    QTest::newRow("swapped") << qint64(3000) << qint64(1000) << qint64(800) << qint64(200) << 11;
+}
+
+void TestHistogramLayout::fittedClasses()
+{
+    QFETCH(qint64, lowest);
+    QFETCH(qint64, highest);
+    const FittedClasses classes = FittedClasses::fit(lowest, highest);
+    QTEST(classes.start, "start");
+    QTEST(classes.width, "width");
+    QTEST(classes.count, "count");
+    // A reading on a bound belongs to the class below it.
+    QCOMPARE(classes.classOf(classes.start), -1);
+    QCOMPARE(classes.classOf(classes.start + 1), 0);
+    QCOMPARE(classes.classOf(classes.bound(1)), 0);
+    QCOMPARE(classes.classOf(classes.bound(1) + 1), 1);
+    QCOMPARE(classes.classOf(classes.bound(classes.count)), classes.count - 1);
+    QCOMPARE(classes.classOf(classes.bound(classes.count) + 1), classes.count);
+    QVERIFY(classes.covers(lowest) && classes.covers(highest));
+    QCOMPARE(FittedClasses::toSteps(120.06, 1), qint64(1201));
+    QCOMPARE(FittedClasses::toSteps(-4.724, 2), qint64(-472));
+}
+
 void TestHistogramLayout::barRectsOnA400PixelPlot()
 {
     const HistogramLayout layout = HistogramLayout::compute(QSizeF(401, 400), QVector<int>(8, 0));
@@ -97,11 +160,12 @@ void TestHistogramLayout::classLabels_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QString>("bottom");
     QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("single"); // both bounds, for a row too short for two labels
 
-    QTest::newRow("lowest row") << 0 << -1e308 << 0.0 << 1 << "-OL " << "";
-    QTest::newRow("highest row") << 7 << 1250.0 << 1e308 << 1 << "" << "OL ";
-    QTest::newRow("inner row") << 2 << 200.0 << 400.0 << 1 << "200.0x" << "400.0 ";
-    QTest::newRow("two decimals") << 1 << 0.0 << 200.0 << 2 << "0.00x" << "200.00 ";
+    QTest::newRow("lowest row") << 0 << -1e308 << 0.0 << 1 << "-OL " << "" << "-OL ";
+    QTest::newRow("highest row") << 7 << 1250.0 << 1e308 << 1 << "" << "OL " << "OL ";
+    QTest::newRow("inner row") << 2 << 200.0 << 400.0 << 1 << "200.0x" << "400.0 " << "200.0\u2013400.0 ";
+    QTest::newRow("two decimals") << 1 << 0.0 << 200.0 << 2 << "0.00x" << "200.00 " << "0.00\u2013200.00 ";
 }
 
 void TestHistogramLayout::classLabels()
@@ -113,6 +177,7 @@ void TestHistogramLayout::classLabels()
     const ClassLabels labels = ::classLabels(HistogramRange{low, high}, row, 8, decimals);
     QTEST(labels.bottom, "bottom");
     QTEST(labels.top, "top");
+    QTEST(classRangeLabel(HistogramRange{low, high}, row, 8, decimals), "single");
 }
 
 MERIDO_TEST_MAIN(TestHistogramLayout)

@@ -232,6 +232,47 @@ private slots:
         QCOMPARE(w.table()->rowCount(), 0);
     }
 
+    // New, Rename and making another item active end a recording too, and
+    // say why in the log and the status bar; with no recording, nothing is said.
+    void otherCommandsStopRecordingAndSaySo_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("new item") << "new" << true << "Recording stopped: new item \"Third\" was created.";
+        QTest::newRow("rename") << "rename" << true
+                                << "Recording stopped: item \"Second\" was renamed to \"Third\".";
+        QTest::newRow("another item made active") << "activate" << true
+                                                  << "Recording stopped: item \"Measure1\" was made active.";
+        QTest::newRow("not recording") << "activate" << false << QString();
+    }
+
+    void otherCommandsStopRecordingAndSaySo()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, recording);
+        QFETCH(QString, message);
+
+        newItem("Second");
+        if (recording)
+            w.trigger("actionStart");
+        const QString before = w.lastMessage();
+        if (command == "new") {
+            newItem("Third");
+        } else if (command == "rename") {
+            w.tree()->setCurrentIndex(w.node(1, 1));
+            answerNextModal([](QWidget *dialog) { typeIntoInputDialog(dialog, "Third"); });
+            w.trigger("actionItemRename");
+        } else {
+            w.activate(w.node(1, 0));
+        }
+        QVERIFY(!w.action("actionStop")->isEnabled());
+        QCOMPARE(w.lastMessage(), recording ? message : before);
+        if (recording)
+            QCOMPARE(w.window->findChild<QStatusBar *>("statusBar")->currentMessage(), message);
+    }
+
     // After an activation the readouts and statistics show the item's unit,
     // as its table does.
     void activationShowsTheItemsUnit()

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -94,6 +95,41 @@ private slots:
         QVERIFY(!tabs->tabIcon(3).isNull());
         // The page scrolls rather than widen the window beyond its start size.
         QVERIFY(page()->minimumSizeHint().width() < 760);
+    }
+
+    // Tab visits every field of the page once, in reading order: the
+    // requirements, the job details, the report button, the rules; Tab in
+    // the notes moves on rather than typing a tab.
+    void tabVisitsEveryField()
+    {
+        auto *tabs = w.window->findChild<QTabWidget *>("tabWidget");
+        tabs->setCurrentIndex(3);
+        w.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.window));
+        field<QCheckBox>("chkMinimum")->setChecked(true);
+        field<QCheckBox>("chkMaximum")->setChecked(true);
+        field<QComboBox>("cbRuleSet")->setFocus();
+        // Fields the rule set does not use are disabled, and skipped.
+        QStringList expected;
+        for (const char *name : {"cbRuleSet", "spnNdft", "chkMinimum", "spnMinimum", "chkMaximum", "spnMaximum",
+                                 "cbRoughness", "spnRoughness", "spnSpotSize", "spnAreaSize", "spnRequiredReadings",
+                                 "edtCoat", "edtProject", "edtStructure", "edtArea", "edtInspector", "edtGauge",
+                                 "edtNotes", "btnReport", "btnJobReport", "twRules"}) {
+            auto *widget = field<QWidget>(name);
+            if (widget->isEnabled() && widget->isVisible())
+                expected << name;
+        }
+        QVERIFY(expected.size() >= 12);
+        QStringList visited;
+        for (int i = 0; i < expected.size(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            // A spin box's focus sits in its line edit.
+            visited << (focus->objectName().isEmpty() ? focus->parentWidget()->objectName() : focus->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+        QVERIFY(field<QPlainTextEdit>("edtNotes")->toPlainText().isEmpty());
     }
 
     void withoutRequirementsNothingChanges()

@@ -106,9 +106,17 @@ private slots:
         auto *tv = window->findChild<QTableView *>("tv");
         QCOMPARE(tv->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
         QCOMPARE(tv->selectionBehavior(), QAbstractItemView::SelectRows);
+        // At this font a full time needs more than 150 pixels and the
+        // millionth row's number more than 80: those columns grow to them,
+        // the others keep their widths.
         const int widths[] = {80, 150, 100, 80, 80};
-        for (int c = 0; c < 5; ++c)
-            QCOMPARE(tv->columnWidth(c), widths[c]);
+        const QStringList grown{"1000000", "2026-12-31 23:59:59"};
+        for (int c = 0; c < 5; ++c) {
+            if (c < grown.size())
+                QVERIFY(tv->columnWidth(c) > std::max(widths[c], tv->fontMetrics().horizontalAdvance(grown.at(c))));
+            else
+                QCOMPARE(tv->columnWidth(c), widths[c]);
+        }
     }
 
     void toolBarFollowsCurrentNode_data()

@@ -255,17 +255,18 @@ void TestGaugeLineReader::makesRecords_data()
     QTest::addColumn<double>("valueMil");
     QTest::addColumn<QString>("textUm");
     QTest::addColumn<QString>("textMil");
+    QTest::addColumn<QString>("basis"); // one spelling of the two bases everywhere
 
     QTest::newRow("micrometres") << reading(GaugeLine::Live, "120", "um") << 120.0 << 120 / 25.4
-                                 << "120" << "4.72";
-    QTest::newRow("mils") << reading(GaugeLine::Live, "4.72", "mil") << 4.72 * 25.4 << 4.72
-                          << "120" << "4.72";
-    QTest::newRow("text kept as sent") << reading(GaugeLine::Live, "0125.0", "um") << 125.0
-                                       << 125 / 25.4 << "0125.0" << "4.92";
-    QTest::newRow("over range") << reading(GaugeLine::Live, QString(), "mil", "FE", 1) << 0.0 << 0.0
-                                << "    OL" << "    OL";
-    QTest::newRow("negative over range") << reading(GaugeLine::Stored, QString(), "um", "FE", -1)
-                                         << 0.0 << 0.0 << "   -OL" << "   -OL";
+                                 << "120" << "4.72" << "Fe";
+    QTest::newRow("mils") << reading(GaugeLine::Live, "4.72", "mil", "NFE") << 4.72 * 25.4 << 4.72
+                          << "120" << "4.72" << "NFe";
+    QTest::newRow("text kept as sent") << reading(GaugeLine::Live, "0125.0", "um", "nfe") << 125.0
+                                       << 125 / 25.4 << "0125.0" << "4.92" << "NFe";
+    QTest::newRow("over range") << reading(GaugeLine::Live, QString(), "mil", "Fe", 1) << 0.0 << 0.0
+                                << "    OL" << "    OL" << "Fe";
+    QTest::newRow("negative over range") << reading(GaugeLine::Stored, QString(), "um", "DUAL-2", -1)
+                                         << 0.0 << 0.0 << "   -OL" << "   -OL" << "DUAL-2";
 }
 
 void TestGaugeLineReader::makesRecords()
@@ -275,6 +276,7 @@ void TestGaugeLineReader::makesRecords()
     QFETCH(double, valueMil);
     QFETCH(QString, textUm);
     QFETCH(QString, textMil);
+    QFETCH(QString, basis);
     const QDateTime time(QDate(2024, 5, 1), QTime(10, 15, 30));
     const std::unique_ptr<DmmData> data(GaugeReading::create(line, time));
     QCOMPARE(data->time(), time);
@@ -283,7 +285,7 @@ void TestGaugeLineReader::makesRecords()
     QCOMPARE(data->textUm(), textUm);
     QCOMPARE(data->textMil(), textMil);
     QCOMPARE(data->unit(), line.unit);
-    QCOMPARE(data->basis(), line.basis);
+    QCOMPARE(data->basis(), basis);
     QVERIFY(!data->parent());
 }
 

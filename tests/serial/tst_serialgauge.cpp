@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,7 +71,7 @@ void checkReading(const DmmData *data, const QString &line)
     const QString value = reading[0];
     const QString unit = reading[1];
     QCOMPARE(data->unit(), unit);
-    QCOMPARE(data->basis(), reading[2]);
+    QCOMPARE(data->basis(), GaugeText::basis(reading[2]));
     const int overRange = reading[3] == QLatin1String("OK") ? 0 : reading[3] == QLatin1String("OL") ? 1 : -1;
     QCOMPARE(data->overRange(), overRange);
     if (overRange != 0) {
@@ -110,6 +111,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void findsThePortItIsPointedAt();
+    void saysWhatToDoWithoutPermission();
     void receivesLiveReadings_data();
     void receivesLiveReadings();
     void downloadsTheMemory_data();
@@ -176,6 +178,21 @@ void TestSerialGauge::findsThePortItIsPointedAt()
     QCOMPARE(port.portName(), emulator.path);
     QCOMPARE(port.vendorId(), vendorId);
     QCOMPARE(port.productId(), productId);
+}
+
+// A port the user may not open is explained with what to do about it.
+void TestSerialGauge::saysWhatToDoWithoutPermission()
+{
+    if (geteuid() == 0)
+        QSKIP("root opens any port");
+    Emulator emulator({"--rate", "0"});
+    QVERIFY(!emulator.path.isEmpty());
+    QFile(emulator.path).setPermissions(QFileDevice::Permissions());
+    Receiver receiver(gauge);
+    QVERIFY(!connectTo(emulator));
+    QCOMPARE(receiver.messages.last(),
+             QString("The gauge's port cannot be opened: permission denied. Install the package's udev rule "
+                     "or add the user to the dialout group (see the manual)"));
 }
 
 void TestSerialGauge::receivesLiveReadings_data()
