@@ -28,7 +28,7 @@ public:
     QString address; // one line of the address per line of text
     QByteArray logo; // PNG, already scaled to fit the header
     QString title;   // in place of the report's own title
-    QString reference; // procedure or specification the work follows
+    QString reference; // procedure or standard the work follows
     QString client;
     SignOff inspectedBy;
     SignOff reviewedBy;

@@ -342,7 +342,7 @@ QImage Tour::reportSettings()
         const std::pair<const char *, const char *> fields[] = {
             {"edtCompany", "Harbour Coating Services Ltd."},
             {"edtTitle", "Dry film thickness inspection report"},
-            {"edtReference", "Coating specification HT-07, rev. 3"},
+            {"edtReference", "Coating procedure HT-07, rev. 3"},
             {"edtClient", "Harbour Tank Farm Operations"},
             {"edtInspectedName", "A. Field"},
             {"edtInspectedDate", "2026-03-02"},
