@@ -37,6 +37,19 @@ QString nextConnectionName(const char *kind)
     return QStringLiteral("merido-team-%1-%2").arg(QLatin1String(kind)).arg(++connections);
 }
 
+// A reading's values from seven columns of `query` in the order value_um,
+// value_mil, text_um, text_mil, over_range, unit, basis, starting at `first`.
+void readReadingValues(const QSqlQuery &query, int first, StoredReading *reading)
+{
+    reading->valueUm = query.value(first).toDouble();
+    reading->valueMil = query.value(first + 1).toDouble();
+    reading->textUm = query.value(first + 2).toString();
+    reading->textMil = query.value(first + 3).toString();
+    reading->overRange = query.value(first + 4).toInt();
+    reading->unit = query.value(first + 5).toString();
+    reading->basis = query.value(first + 6).toString();
+}
+
 // A value written into a statement, escaped by the driver.
 QString literal(const QSqlDriver *driver, const QVariant &value)
 {
@@ -335,13 +348,7 @@ bool TeamSync::pull()
             if (c.hasReading) {
                 if (!query.value(7).isNull())
                     c.reading.time = times.at(query.value(7).toLongLong());
-                c.reading.valueUm = query.value(8).toDouble();
-                c.reading.valueMil = query.value(9).toDouble();
-                c.reading.textUm = query.value(10).toString();
-                c.reading.textMil = query.value(11).toString();
-                c.reading.overRange = query.value(12).toInt();
-                c.reading.unit = query.value(13).toString();
-                c.reading.basis = query.value(14).toString();
+                readReadingValues(query, 8, &c.reading);
             }
             m_lastSeq = c.seq;
             changes.append(std::move(c));
@@ -386,13 +393,7 @@ TeamChanges TeamSync::readOutbox(qint64 after, qint64 *lastRow)
             // would cost a look at the time zone for each reading.
             if (!query.value(5).isNull())
                 c.reading.time = QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong(), Qt::UTC);
-            c.reading.valueUm = query.value(6).toDouble();
-            c.reading.valueMil = query.value(7).toDouble();
-            c.reading.textUm = query.value(8).toString();
-            c.reading.textMil = query.value(9).toString();
-            c.reading.overRange = query.value(10).toInt();
-            c.reading.unit = query.value(11).toString();
-            c.reading.basis = query.value(12).toString();
+            readReadingValues(query, 6, &c.reading);
         }
         changes.append(std::move(c));
     }
