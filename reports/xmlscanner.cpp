@@ -333,24 +333,12 @@ QByteArray XmlScanner::decoded(const char *from, const char *to)
 
 QByteArray XmlScanner::attribute(const char *localName)
 {
-    const char *p = attributesFrom;
-    while (p < attributesTo) {
-        while (p < attributesTo && isSpace(*p))
-            ++p;
-        const char *attributeEnd = nameEnd(p);
-        if (attributeEnd == p)
-            break;
-        const char *quote = p;
-        while (*quote != '"' && *quote != '\'')
-            ++quote;
-        const char *close = static_cast<const char *>(std::memchr(quote + 1, *quote, size_t(attributesTo - quote - 1)));
-        if (localNameIs(p, int(attributeEnd - p), localName)) {
-            const QByteArray value = decoded(quote + 1, close);
-            return value.isNull() ? QByteArray("") : value;
-        }
-        p = close + 1;
-    }
-    return QByteArray();
+    std::string_view raw;
+    rawAttributes({localName}, &raw);
+    if (!raw.data())
+        return QByteArray();
+    const QByteArray value = decoded(raw.data(), raw.data() + raw.size());
+    return value.isNull() ? QByteArray("") : value;
 }
 
 void XmlScanner::rawAttributes(std::initializer_list<const char *> localNames, std::string_view *values) const
