@@ -11,8 +11,6 @@
 #include "headlessinspector.h"
 #include "throwawayserver.h"
 
-#include "device/dmmdata.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -128,15 +126,9 @@ int main(int argc, char *argv[])
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 due = run.elapsed() * clients * rate / 1000;
         DmmData reading;
-        reading.setUnit(QStringLiteral("um"));
-        reading.setBasis(QStringLiteral("Fe"));
         for (int n = 0; sent < due && n < perTick * 4; ++n, ++sent) {
             const int client = next++ % clients;
-            reading.setTime(QDateTime::currentDateTime());
-            reading.setValueUm(100 + sent % 400);
-            reading.setValueMil(reading.valueUm() / 25.4);
-            reading.setTextUm(QString::number(reading.valueUm(), 'f', 0));
-            reading.setTextMil(QString::number(reading.valueMil(), 'f', 2));
+            HeadlessInspector::fill(reading, 100 + sent % 400, QDateTime::currentDateTime());
             inspectors[client]->store.appendReading(items.at(client), reading);
         }
         if (run.elapsed() >= seconds * 1000LL)
