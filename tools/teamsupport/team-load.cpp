@@ -3,7 +3,8 @@
 // readings a second into an item of their own for S seconds through the
 // team store's own code, and one more that only watches. Prints the rows
 // sent and stored, the latency from a reading recorded to it seen by the
-// watcher, and the server's CPU time.
+// watcher, the server's CPU time, and the bytes a row takes in the table and
+// in its indexes.
 //
 //     team-load [--clients N] [--rate R] [--seconds S]
 //
@@ -148,6 +149,11 @@ int main(int argc, char *argv[])
     const double wall = run.elapsed() / 1000.0;
     const qint64 stored = server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE kind = 4")).toLongLong();
 
+    // What a row costs on disk, in the table and in its indexes.
+    const double rows = server.value(QStringLiteral("SELECT count(*) FROM merido_changes")).toDouble();
+    const double table = server.value(QStringLiteral("SELECT pg_table_size('merido_changes')")).toDouble();
+    const double indexes = server.value(QStringLiteral("SELECT pg_indexes_size('merido_changes')")).toDouble();
+
     print("team_load_clients", clients, "");
     print("team_load_rows_sent", sent, "rows");
     print("team_load_rows_stored", stored, "rows");
@@ -156,6 +162,8 @@ int main(int argc, char *argv[])
     print("team_load_latency_p99_ms", percentile(latencies, 0.99), "ms");
     print("team_load_server_cpu_s", cpu, "s", 1);
     print("team_load_server_cpu_percent", 100 * cpu / wall, "%", 1);
+    print("team_load_table_bytes_per_row", rows ? table / rows : 0, "B");
+    print("team_load_index_bytes_per_row", rows ? indexes / rows : 0, "B");
     inspectors.clear();
     return stored == sent ? 0 : 2;
 }
