@@ -50,6 +50,14 @@ class TeamSyncTest : public QObject
             .toLongLong();
     }
 
+    // Alice starts on her data folder, waits until she has `count` readings
+    // of the item `name`, and closes.
+    void alicePulls(const QString &folder, const QString &name, int count)
+    {
+        HeadlessInspector a(alice, QStringLiteral("Alice"), folder);
+        QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(name), count, syncMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -242,10 +250,8 @@ private slots:
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         const qint64 hold = b.store.createItem(QStringLiteral("Hold 4"), ItemData::MeasureData);
         b.record(hold, 3, 150);
-        {
-            HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
-            QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 4")), 3, syncMs);
-        }
+        alicePulls(folder.path(), QStringLiteral("Hold 4"), 3);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(server.stop());
         b.record(hold, 2, 200);
         {
@@ -313,13 +319,10 @@ private slots:
     void tablesMadeAnew()
     {
         QTemporaryDir folder;
-        {
-            HeadlessInspector b(bob, QStringLiteral("Bob"));
-            const qint64 hold = b.store.createItem(QStringLiteral("Hold 5"), ItemData::MeasureData);
-            b.record(hold, 2, 150);
-            HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
-            QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 5")), 2, syncMs);
-        }
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        b.record(b.store.createItem(QStringLiteral("Hold 5"), ItemData::MeasureData), 2, 150);
+        alicePulls(folder.path(), QStringLiteral("Hold 5"), 2);
+        QVERIFY(!QTest::currentTestFailed());
         QString error;
         QVERIFY2(server.exec(QStringLiteral("DROP TABLE merido_changes, merido_items, merido_team_info;"
                                             " DROP SEQUENCE merido_change_seq"),
