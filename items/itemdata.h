@@ -48,6 +48,9 @@ public:
 
     // Takes ownership of the reading.
     void appendData(DmmData *data, bool update);
+    // Takes ownership of the readings, which go in front of those held, and
+    // counts the statistics anew.
+    void prependData(const QList<DmmData *> &readings);
     void clearData();
     void updateStatistics();
     QString formatValue(double value) const;

@@ -1,6 +1,7 @@
 #include "sessionstore.h"
 
 #include "device/dmmdata.h"
+#include "store/readingsloader.h"
 #include "store/storeschema.h"
 #include "store/storesql.h"
 
@@ -490,45 +491,35 @@ void SessionStore::closeDatabase()
 
 QList<DmmData *> SessionStore::loadReadings(qint64 item)
 {
-    QList<DmmData *> readings;
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
-        return readings;
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis"
-                                 " FROM readings WHERE item_id = ? ORDER BY seq"));
-    query.addBindValue(m_ids.databaseIds.value(item));
-    query.exec();
-    // Records are filled straight from the columns; unit and basis rarely
-    // change, so equal texts share one string.
-    LocalTimes localTimes;
-    QString unit, basis;
-    while (query.next()) {
-        auto *reading = new DmmData;
-        const QVariant time = query.value(0);
-        if (!time.isNull())
-            reading->setTime(localTimes.at(time.toLongLong()));
-        reading->setValueUm(query.value(1).toDouble());
-        reading->setValueMil(query.value(2).toDouble());
-        reading->setTextUm(query.value(3).toString());
-        reading->setTextMil(query.value(4).toString());
-        reading->setOverRange(query.value(5).toInt());
-        const QString readUnit = query.value(6).toString();
-        if (readUnit != unit)
-            unit = readUnit;
-        reading->setUnit(unit);
-        const QString readBasis = query.value(7).toString();
-        if (readBasis != basis)
-            basis = readBasis;
-        reading->setBasis(basis);
-        readings.append(reading);
-    }
-    if (query.lastError().isValid()) {
-        emit warning(tr("The readings of an item could not all be read from the session store %1 (%2).")
-                         .arg(QDir::toNativeSeparators(filePath()), query.lastError().text()),
-                     false);
-    }
+        return {};
+    QString error;
+    const QList<DmmData *> readings = ReadingsLoader::read(database(m_connection), m_ids.databaseIds.value(item),
+                                                           std::numeric_limits<qint64>::max(), &error);
+    if (!error.isEmpty())
+        reportUnreadReadings(error);
     return readings;
+}
+
+ReadingsLoader *SessionStore::loadReadingsLater(qint64 item, QObject *parent)
+{
+    if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
+        return nullptr;
+    // Readings queued from now on are written with order numbers from the
+    // next one known here on, or later ones.
+    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_ids.nextSeq, parent);
+    connect(loader, &ReadingsLoader::finished, this, [this, loader] {
+        if (!loader->errorString().isEmpty())
+            reportUnreadReadings(loader->errorString());
+    });
+    return loader;
+}
+
+void SessionStore::reportUnreadReadings(const QString &error)
+{
+    emit warning(tr("The readings of an item could not all be read from the session store %1 (%2).")
+                     .arg(QDir::toNativeSeparators(filePath()), error),
+                 false);
 }
 
 qint64 SessionStore::createItem(const QString &name, int type)

@@ -18,6 +18,7 @@ class DmmData;
 class QLockFile;
 class QSqlDatabase;
 class QTimer;
+class ReadingsLoader;
 
 // The session store: every measurement item and its readings in one SQLite
 // database in the user's data folder, so that they come back after a close
@@ -92,6 +93,10 @@ public:
     // The readings of an item as written so far, oldest first; the caller
     // owns them. Call it before queuing readings for that item.
     QList<DmmData *> loadReadings(qint64 item);
+    // The same read on a thread of its own (see ReadingsLoader), or nullptr
+    // when there is nothing to read; readings queued for the item from now on
+    // follow those it reads.
+    ReadingsLoader *loadReadingsLater(qint64 item, QObject *parent);
 
     qint64 createItem(const QString &name, int type);
     void renameItem(qint64 item, const QString &name);
@@ -159,6 +164,7 @@ private:
     bool writeQueued();
     void failWrite(const QString &reason);
     void reportRefused(const QVector<StoreWriter::Refused> &refused);
+    void reportUnreadReadings(const QString &error);
     void switchOff(const QString &message);
     void retry();
 

@@ -3,6 +3,7 @@
 #include "app/widget.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "store/readingsloader.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -18,10 +19,11 @@ void WindowDriver::openConnected()
     window = new Widget;
     window->show();
     // As the user first sees it: painted, with the active item's readings
-    // read on the event-loop pass after the first frame.
+    // read on a thread of their own after the first frame.
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("the window was not shown");
     QCoreApplication::processEvents();
+    waitForStoredReadings();
     trigger("actionConnect");
 }
 
@@ -66,6 +68,12 @@ ItemData *WindowDriver::item(const QModelIndex &node) const
 void WindowDriver::activate(const QModelIndex &node) const
 {
     QMetaObject::invokeMethod(window, "on_tvItems_activated", Q_ARG(QModelIndex, node));
+    waitForStoredReadings();
+}
+
+void WindowDriver::waitForStoredReadings() const
+{
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<ReadingsLoader *>().isEmpty(), 20000);
 }
 
 QAbstractItemModel *WindowDriver::table() const
