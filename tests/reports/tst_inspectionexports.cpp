@@ -205,9 +205,9 @@ private slots:
         QCOMPARE(pdfPageCount(file), 7);
         const QString cover = pdfText(file, 1).simplified();
         const QStringList lines{"Project Harbour crane 3", "Areas 3", "Overall verdict FAIL",
-                                "Measure1 — — ISO 19840 — 6 um 103.0 100.0 105.0 2.2 FAIL",
-                                "Measure2 — — ISO 19840 — 2 um 130.5 130.0 131.0 0.7 PASS",
-                                "Deck 4 — — ISO 19840 — 2 um 130.0 125.0 135.0 7.1 PASS"};
+                                "Measure1 — — ISO 19840 — 6 µm 103.0 100.0 105.0 2.2 FAIL",
+                                "Measure2 — — ISO 19840 — 2 µm 130.5 130.0 131.0 0.7 PASS",
+                                "Deck 4 — — ISO 19840 — 2 µm 130.0 125.0 135.0 7.1 PASS"};
         for (const QString &line : lines)
             QVERIFY2(cover.contains(line), qPrintable(line + " in " + cover));
         const QString all = pdfText(file);
