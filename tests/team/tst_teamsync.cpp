@@ -241,6 +241,58 @@ private slots:
         w.closeWindow();
     }
 
+    // Two windows on data folders of their own, one server: what each
+    // records appears in the other's Team group, below its inspector.
+    void twoWindowsSeeEachOther()
+    {
+        QTemporaryDir annFolder;
+        QTemporaryDir benFolder;
+        WindowDriver ann;
+        WindowDriver ben;
+        // One gauge in this process, which every window hears: each window
+        // records while it is the only one.
+        auto open = [this](WindowDriver &w, const QString &folder, const QString &name) {
+            SessionStore::setFolderProvider([folder] { return folder; });
+            TeamConfig::save({alice, name});
+            w.openConnected();
+        };
+        auto record = [](WindowDriver &w, std::initializer_list<double> values) {
+            w.trigger("actionStart");
+            for (double um : values)
+                QMetaObject::invokeMethod(fakeGauge(), "display", Q_ARG(const DmmData *, makeReading(um)));
+            w.trigger("actionStop");
+        };
+        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        record(ann, {101, 102, 103});
+        ann.closeWindow();
+        open(ben, benFolder.path(), QStringLiteral("Ben"));
+        record(ben, {201, 202});
+        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        TeamConfig::save({});
+        giveEachWindowAFreshStore();
+        // The readings of the inspector's "Measure1" below "Team" in the window.
+        auto shown = [](const WindowDriver &w, const QString &inspector) {
+            QStringList values;
+            QAbstractItemModel *tree = w.tree()->model();
+            const QModelIndex team = tree->index(tree->rowCount() - 1, 0);
+            for (int row = 0; team.data().toString() == QLatin1String("Team") && row < tree->rowCount(team); ++row) {
+                const QModelIndex node = tree->index(row, 0, team);
+                for (int item = 0; node.data().toString() == inspector && item < tree->rowCount(node); ++item) {
+                    if (tree->index(item, 0, node).data().toString() != QLatin1String("Measure1"))
+                        continue;
+                    for (const DmmData *reading : w.item(tree->index(item, 0, node))->dataList())
+                        values << reading->textUm();
+                }
+            }
+            return values;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ann, QStringLiteral("Ben")), QStringList({"201", "202"}), syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ben, QStringLiteral("Ann")), QStringList({"101", "102", "103"}), syncMs);
+        QCOMPARE(shown(ann, QStringLiteral("Ann")), QStringList());
+        ann.closeWindow();
+        ben.closeWindow();
+    }
+
     // Pulled items are kept beside the session store: a start without the
     // server shows them as they were, and the next start with it pulls only
     // what is new, nothing twice. The copy holds no password.
@@ -306,7 +358,7 @@ private slots:
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         auto carols = [&b] {
             for (const TeamItems::Item &item : b.team->items().items()) {
-                if (item.inspector == QLatin1String("Carol"))
+                if (item.inspector == QLatin1String("Carol") && item.name == QLatin1String("Measure1"))
                     return item.readings.size();
             }
             return -1;
