@@ -31,6 +31,16 @@ public:
     void setUnit(const QString &unit) { m_unit = unit; }
     QString basis() const { return m_basis; }
     void setBasis(const QString &basis) { m_basis = basis; }
+    // A reading the inspector set aside: it stays in the item, and the
+    // figures, charts and verdict leave it out. The reason is never empty
+    // for an excluded reading.
+    bool isExcluded() const { return m_excluded; }
+    QString exclusionReason() const { return m_exclusionReason; }
+    void setExclusion(const QString &reason)
+    {
+        m_excluded = !reason.isEmpty();
+        m_exclusionReason = reason;
+    }
 
 private:
     QDateTime m_time;
@@ -46,4 +56,6 @@ private:
     quint8 m_spare2 = 0;
     quint8 m_spare3 = 0;
     bool m_spareFlag = false;
+    bool m_excluded = false;
+    QString m_exclusionReason;
 };
