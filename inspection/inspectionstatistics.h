@@ -87,6 +87,8 @@ public:
     // The in-range readings: the mean and spread are of these.
     int count() const { return values.count(); }
     int overRangeCount() const { return overHigh + overLow; }
+    // Readings passed over as excluded.
+    int excludedCount() const { return offered - total(); }
     // Over-range readings that no rule can judge: "-OL", and "OL" without a
     // maximum.
     int unjudgedCount() const { return overLow + (steps.hasMaximum ? 0 : overHigh); }

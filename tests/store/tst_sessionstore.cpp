@@ -405,7 +405,7 @@ private slots:
     {
         writeStore(3);
         execOnFile("INSERT INTO readings SELECT 2, seq + 10, time_ms, value_um, value_mil, text_um, text_mil,"
-                   " over_range, unit, basis FROM readings");
+                   " over_range, unit, basis, excluded FROM readings");
         execOnFile("UPDATE store_info SET value = '2' WHERE name = 'next_seq'");
         {
             auto store = openStore();
@@ -522,7 +522,9 @@ private slots:
                                        .arg(int(StoreChange::Exclusion));
         QCOMPARE(valueOnFile(exclusions.arg(1)).toString(),
                  QString("3 On a weld or edge 106.0, 7 Probe misplaced 114.0, 3 - 106.0"));
-        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString());
+        // Turning the outbox on put the second item there with its exclusion.
+        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0"));
+        store->setOutbox(true);
         store->setExclusion(second, 5, "Other");
         store->flush();
         QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0, 5 Other 111.0"));
