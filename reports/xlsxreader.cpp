@@ -1,5 +1,6 @@
 #include "xlsxreader.h"
 
+#include "readahead.h"
 #include "sheetgrid.h"
 #include "xmlscanner.h"
 #include "ziparchive.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QHash>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -62,29 +64,65 @@ bool isDateFormat(int id, const QString &code)
     return false;
 }
 
-// "B12" as column 1, row 11; false for anything else or beyond the sheet.
-bool parseReference(const QByteArray &reference, int *row, int *column)
+// The kind of value a cell's type attribute names.
+XlsxReader::CellType cellType(std::string_view type)
 {
+    if (type == "s")
+        return XlsxReader::SharedString;
+    if (type == "inlineStr" || type == "str" || type == "e")
+        return XlsxReader::Text;
+    if (type == "b")
+        return XlsxReader::Boolean;
+    if (type == "d")
+        return XlsxReader::IsoDate;
+    return XlsxReader::Number;
+}
+
+// "B12" as column 1, row 11; false for anything else or beyond the sheet.
+bool parseReference(std::string_view reference, int *row, int *column)
+{
+    const int size = int(reference.size());
     int i = 0;
     int col = 0;
-    while (i < reference.size() && i < 4 && reference.at(i) >= 'A' && reference.at(i) <= 'Z')
-        col = col * 26 + (reference.at(i++) - 'A' + 1);
+    while (i < size && i < 4 && reference[i] >= 'A' && reference[i] <= 'Z')
+        col = col * 26 + (reference[i++] - 'A' + 1);
     if (i == 0 || col > SheetGrid::maxColumns)
         return false;
     int r = 0;
-    const int digits = reference.size() - i;
+    const int digits = size - i;
     if (digits < 1 || digits > 7)
         return false;
-    for (; i < reference.size(); ++i) {
-        if (reference.at(i) < '0' || reference.at(i) > '9')
+    for (; i < size; ++i) {
+        if (reference[i] < '0' || reference[i] > '9')
             return false;
-        r = r * 10 + (reference.at(i) - '0');
+        r = r * 10 + (reference[i] - '0');
     }
     if (r < 1 || r > SheetGrid::maxRows)
         return false;
     *row = r - 1;
     *column = col - 1;
     return true;
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+// The attributes of the current tag, read in place; one holding an entity,
+// which no writer needs here, is decoded into its place in decoded.
+void readAttributes(XmlScanner &xml, std::initializer_list<const char *> names, std::string_view *values,
+                    QByteArray *decoded)
+{
+    xml.rawAttributes(names, values);
+    for (const char *name : names) {
+        if (values->find('&') != std::string_view::npos) {
+            *decoded = xml.attribute(name);
+            *values = std::string_view(decoded->constData(), size_t(decoded->size()));
+        }
+        ++values;
+        ++decoded;
+    }
 }
 }
 
@@ -223,32 +261,37 @@ bool XlsxReader::readWorkbook(const QByteArray &data, const QString &sheetName, 
     return !xmlFailed(xml, QStringLiteral("workbook"));
 }
 
-QByteArray XlsxReader::readText(XmlScanner &xml)
+bool XlsxReader::appendText(XmlScanner &xml, QByteArray *text)
 {
     // The text of a string item: its own <t> or those of its runs, without
     // the phonetic hints.
-    QByteArray text("");
     for (auto token = xml.next(); token != XmlScanner::EndElement; token = xml.next()) {
         if (token == XmlScanner::Invalid || token == XmlScanner::EndDocument)
-            return QByteArray();
+            return false;
         if (token != XmlScanner::StartElement)
             continue;
-        if (xml.isNamed("t"))
-            text += xml.readElementText();
-        else if (xml.isNamed("r"))
-            text += readText(xml);
-        else
+        if (xml.isNamed("t")) {
+            if (!xml.appendElementText(text))
+                return false;
+        } else if (xml.isNamed("r")) {
+            if (!appendText(xml, text))
+                return false;
+        } else {
             xml.skipElement();
+        }
     }
-    return text;
+    return true;
 }
 
 bool XlsxReader::readSharedStrings(const QByteArray &data)
 {
     XmlScanner xml(data);
     while (xml.readNext()) {
-        if (xml.token() == XmlScanner::StartElement && xml.isNamed("si"))
-            sharedStrings.append(QString::fromUtf8(readText(xml)));
+        if (xml.token() == XmlScanner::StartElement && xml.isNamed("si")) {
+            QByteArray text("");
+            appendText(xml, &text);
+            sharedStrings.append(QString::fromUtf8(text));
+        }
     }
     return !xmlFailed(xml, QStringLiteral("shared strings"));
 }
@@ -274,7 +317,9 @@ bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid
     const std::unique_ptr<ZipArchive::Member> member = zip.open(name, maxSheetSize);
     if (!member)
         return fail(QStringLiteral("%1: missing, damaged or larger than %2 bytes").arg(name).arg(maxSheetSize));
-    XmlScanner xml([&member](char *data, qint64 length) { return member->read(data, length); });
+    // Inflating takes a processor of its own, ahead of the scanner.
+    ReadAhead inflated([&member](char *data, qint64 length) { return member->read(data, length); });
+    XmlScanner xml([&inflated](char *data, qint64 length) { return inflated.read(data, length); });
     int row = -1;
     int column = -1;
     int rowCount = 0;
@@ -285,13 +330,15 @@ bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid
         if (xml.isNamed("row")) {
             // Rows and cells may leave out their position: then they follow
             // the one before.
-            const QByteArray number = xml.attribute("r");
+            std::string_view number;
+            QByteArray decoded;
+            readAttributes(xml, {"r"}, &number, &decoded);
             bool ok = true;
-            row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
-            if (++rowCount > SheetGrid::maxRows || (number.isEmpty() && row >= SheetGrid::maxRows))
+            row = number.empty() ? row + 1 : terminated(number).toInt(&ok) - 1;
+            if (++rowCount > SheetGrid::maxRows || (number.empty() && row >= SheetGrid::maxRows))
                 return fail(QStringLiteral("sheet: more rows than a sheet holds"));
             if (!ok || row < 0 || row >= SheetGrid::maxRows)
-                return fail(QStringLiteral("sheet: bad row number \"%1\"").arg(QString::fromUtf8(number)));
+                return fail(QStringLiteral("sheet: bad row number \"%1\"").arg(fromUtf8(number)));
             if (progress && rowCount % rowsPerProgress == 0 && !progress(xml.offset(), member->size()))
                 return fail(QStringLiteral("cancelled"));
             column = -1;
@@ -304,65 +351,95 @@ bool XlsxReader::readSheet(const ZipArchive &zip, const QString &name, SheetGrid
 
 bool XlsxReader::readCell(XmlScanner &xml, int *row, int *column, SheetGrid *grid)
 {
-    const QByteArray reference = xml.attribute("r");
-    if (reference.isEmpty()) {
+    // A million rows take five million cells: a cell is read in place, its
+    // text into one reused buffer, with no allocation but its value's.
+    std::string_view attributes[3];
+    QByteArray decoded[3];
+    readAttributes(xml, {"r", "t", "s"}, attributes, decoded);
+    const std::string_view reference = attributes[0];
+    if (reference.empty()) {
         *row = qMax(*row, 0);
         ++*column;
     } else if (!parseReference(reference, row, column)) {
-        return fail(QStringLiteral("sheet: bad cell reference \"%1\"").arg(QString::fromUtf8(reference)));
+        return fail(QStringLiteral("sheet: bad cell reference \"%1\"").arg(fromUtf8(reference)));
     }
-    const QByteArray type = xml.attribute("t");
-    const int style = xml.attribute("s").toInt();
+    const CellType type = cellType(attributes[1]);
+    const int style = terminated(attributes[2]).toInt();
 
-    QByteArray text;
-    bool hasValue = false;
+    QVariant value;
     for (auto token = xml.next(); token != XmlScanner::EndElement; token = xml.next()) {
         if (token == XmlScanner::Invalid || token == XmlScanner::EndDocument)
             return !xmlFailed(xml, QStringLiteral("sheet"));
         if (token != XmlScanner::StartElement)
             continue;
-        if (xml.isNamed("v")) {
-            text = xml.readElementText();
-            hasValue = true;
-        } else if (xml.isNamed("is")) {
-            text = readText(xml);
-            hasValue = true;
+        const bool isValue = xml.isNamed("v");
+        if (isValue || xml.isNamed("is")) {
+            cellText.resize(0);
+            if (!(isValue ? xml.appendElementText(&cellText) : appendText(xml, &cellText)))
+                return !xmlFailed(xml, QStringLiteral("sheet"));
+            if (!toValue(type, style, cellText, &value))
+                return false;
         } else {
             xml.skipElement();
         }
     }
     if (xmlFailed(xml, QStringLiteral("sheet")))
         return false;
-    if (!hasValue)
+    if (!value.isValid())
         return true;
+    if (!grid->setCell(*row, *column, value))
+        return fail(QStringLiteral("sheet: cell beyond the sheet's limits, or more cells than a sheet holds"));
+    return true;
+}
 
-    QVariant value;
-    if (type == "s") {
+bool XlsxReader::toValue(CellType type, int style, const QByteArray &text, QVariant *value)
+{
+    switch (type) {
+    case SharedString: {
         bool ok = false;
         const int index = text.toInt(&ok);
         if (!ok || index < 0 || index >= sharedStrings.size())
             return fail(QStringLiteral("sheet: no shared string \"%1\"").arg(QString::fromUtf8(text)));
-        value = sharedStrings.at(index);
-    } else if (type == "inlineStr" || type == "str" || type == "e") {
-        value = shared(text);
-    } else if (type == "b") {
-        value = text.trimmed() == "1";
-    } else if (type == "d") {
-        value = QDateTime::fromString(QString::fromUtf8(text), Qt::ISODate);
-    } else {
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
-            return fail(QStringLiteral("sheet: bad number \"%1\"").arg(QString::fromUtf8(text)));
-        const bool isDate = style >= 0 && style < dateStyles.size() && dateStyles.at(style);
-        if (isDate && number >= 0 && number < lastSerial)
-            value = fromSerial(number);
-        else
-            value = number;
+        *value = sharedStrings.at(index);
+        return true;
     }
-    if (!grid->setCell(*row, *column, value))
-        return fail(QStringLiteral("sheet: cell beyond the sheet's limits, or more cells than a sheet holds"));
+    case Text:
+        *value = shared(text);
+        return true;
+    case Boolean:
+        *value = text.trimmed() == "1";
+        return true;
+    case IsoDate:
+        *value = QDateTime::fromString(QString::fromUtf8(text), Qt::ISODate);
+        return true;
+    case Number:
+        break;
+    }
+    // std::from_chars reads the usual number several times faster than Qt;
+    // what it does not take whole, Qt decides.
+    double number = 0;
+    const char *last = text.constData() + text.size();
+    const std::from_chars_result read = std::from_chars(text.constData(), last, number);
+    bool ok = read.ec == std::errc() && read.ptr == last;
+    if (!ok)
+        number = text.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return fail(QStringLiteral("sheet: bad number \"%1\"").arg(QString::fromUtf8(text)));
+    const bool isDate = style >= 0 && style < dateStyles.size() && dateStyles.at(style);
+    if (isDate && number >= 0 && number < lastSerial)
+        *value = fromSerial(number);
+    else
+        *value = number;
     return true;
+}
+
+const QByteArray &XlsxReader::terminated(std::string_view text)
+{
+    // Qt reads a number only from a text that ends in a nul, which a text
+    // read in place is not: it is copied into one reused buffer.
+    scratch.resize(0);
+    scratch.append(text.data(), int(text.size()));
+    return scratch;
 }
 
 QString XlsxReader::shared(const QByteArray &utf8)
@@ -377,6 +454,7 @@ QString XlsxReader::shared(const QByteArray &utf8)
     if (texts.size() >= maxTexts)
         texts.clear();
     const QString text = QString::fromUtf8(utf8);
-    texts.insert(utf8, text);
+    // A deep copy: the text is the reused cell buffer.
+    texts.insert(QByteArray(utf8.constData(), utf8.size()), text);
     return text;
 }

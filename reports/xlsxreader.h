@@ -4,9 +4,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <functional>
+#include <string_view>
 
 class QDateTime;
 class SheetGrid;
@@ -36,6 +38,9 @@ public:
     bool read(const QByteArray &data, SheetGrid *grid, const QString &sheetName = QString());
     QString errorString() const { return error; }
 
+    // What a cell holds, by its type attribute.
+    enum CellType { Number, SharedString, Text, Boolean, IsoDate };
+
 private:
     struct Relationship
     {
@@ -52,7 +57,9 @@ private:
     bool readStyles(const QByteArray &xml);
     bool readSheet(const ZipArchive &zip, const QString &name, SheetGrid *grid);
     bool readCell(XmlScanner &xml, int *row, int *column, SheetGrid *grid);
-    QByteArray readText(XmlScanner &xml);
+    bool toValue(CellType type, int style, const QByteArray &text, QVariant *value);
+    bool appendText(XmlScanner &xml, QByteArray *text);
+    const QByteArray &terminated(std::string_view text);
     QString shared(const QByteArray &utf8);
     QDateTime fromSerial(double serial);
     bool xmlFailed(const XmlScanner &xml, const QString &part);
@@ -65,6 +72,9 @@ private:
     // Short texts repeat down a column (units, bases, values): one copy of
     // each keeps a large sheet small.
     QHash<QByteArray, QString> texts;
+    // Reused buffers: the text of the cell being read, and a number's text.
+    QByteArray cellText;
+    QByteArray scratch;
     qint64 offsetHour = -1;
     int localOffset = 0;
 };

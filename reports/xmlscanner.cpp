@@ -30,12 +30,20 @@ const char *after(const char *from, const char *to, const char *marker)
 
 bool localNameIs(const char *name, int length, const char *wanted)
 {
-    const char *colon = static_cast<const char *>(std::memchr(name, ':', size_t(length)));
-    if (colon) {
-        length -= int(colon + 1 - name);
-        name = colon + 1;
+    // Called for every tag and attribute: compared by hand, the prefix
+    // dropped on the way.
+    int i = 0;
+    for (int colon = 0; colon < length; ++colon) {
+        if (name[colon] == ':') {
+            i = colon + 1;
+            break;
+        }
     }
-    return std::strlen(wanted) == size_t(length) && std::memcmp(name, wanted, size_t(length)) == 0;
+    for (; i < length; ++i, ++wanted) {
+        if (*wanted == '\0' || *wanted != name[i])
+            return false;
+    }
+    return *wanted == '\0';
 }
 }
 
@@ -143,7 +151,11 @@ XmlScanner::Token XmlScanner::advance()
             textIsRaw = false;
             return Characters;
         }
-        if (startsWith(position, end, "<?")) {
+        // Most tags are plain start tags: they skip the other kinds' tests.
+        const char second = position + 1 < end ? position[1] : '\0';
+        if (second != '?' && second != '!' && second != '/' && second != '\0') {
+            return startTag();
+        } else if (startsWith(position, end, "<?")) {
             position = after(position + 2, end, "?>");
             if (!position)
                 return fail(QStringLiteral("unterminated processing instruction"));
@@ -321,6 +333,18 @@ QByteArray XmlScanner::decoded(const char *from, const char *to)
 
 QByteArray XmlScanner::attribute(const char *localName)
 {
+    std::string_view raw;
+    rawAttributes({localName}, &raw);
+    if (!raw.data())
+        return QByteArray();
+    const QByteArray value = decoded(raw.data(), raw.data() + raw.size());
+    return value.isNull() ? QByteArray("") : value;
+}
+
+void XmlScanner::rawAttributes(std::initializer_list<const char *> localNames, std::string_view *values) const
+{
+    for (size_t i = 0; i < localNames.size(); ++i)
+        values[i] = std::string_view();
     const char *p = attributesFrom;
     while (p < attributesTo) {
         while (p < attributesTo && isSpace(*p))
@@ -332,13 +356,37 @@ QByteArray XmlScanner::attribute(const char *localName)
         while (*quote != '"' && *quote != '\'')
             ++quote;
         const char *close = static_cast<const char *>(std::memchr(quote + 1, *quote, size_t(attributesTo - quote - 1)));
-        if (localNameIs(p, int(attributeEnd - p), localName)) {
-            const QByteArray value = decoded(quote + 1, close);
-            return value.isNull() ? QByteArray("") : value;
+        std::string_view *value = values;
+        for (const char *localName : localNames) {
+            if (!value->data() && localNameIs(p, int(attributeEnd - p), localName)) {
+                *value = std::string_view(quote + 1, size_t(close - quote - 1));
+                break;
+            }
+            ++value;
         }
         p = close + 1;
     }
-    return QByteArray();
+}
+
+bool XmlScanner::appendElementText(QByteArray *text)
+{
+    for (;;) {
+        switch (next()) {
+        case Characters:
+            if (textIsRaw)
+                text->append(textFrom, int(textTo - textFrom));
+            else if (!decode(textFrom, textTo, text))
+                return false;
+            break;
+        case EndElement:
+            return true;
+        case StartElement:
+            fail(QStringLiteral("an element inside a text"));
+            return false;
+        default:
+            return false;
+        }
+    }
 }
 
 QByteArray XmlScanner::readElementText()

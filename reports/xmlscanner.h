@@ -6,6 +6,8 @@
 #include <QVector>
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 // A small pull parser for the XML of workbook parts, several times faster
 // than QXmlStreamReader on large sheets. It checks what the readers rely on:
@@ -45,10 +47,18 @@ public:
     // UTF-8 with entities decoded; null when it is absent. Without entities
     // it points into the data, so it must not outlive that.
     QByteArray attribute(const char *localName);
+    // The attributes of these local names of the current start tag, in one
+    // pass, with no copy: each value as it stands between its quotes,
+    // entities not decoded, valid until the scanner moves on; a null view
+    // when the attribute is absent.
+    void rawAttributes(std::initializer_list<const char *> localNames, std::string_view *values) const;
     // At a start tag: the text up to its end tag, which is current then, as
     // attribute() gives it. Child elements are an error. Values read from a
     // source are always copies.
     QByteArray readElementText();
+    // The same text appended to text, which a caller reusing one buffer
+    // thus fills with no allocation; false on an error.
+    bool appendElementText(QByteArray *text);
     // At a start tag: moves to its end tag.
     void skipElement();
 

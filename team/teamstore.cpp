@@ -21,6 +21,7 @@ TeamStore::TeamStore(const TeamConfig &config, SessionStore *store, QObject *par
     m_thread->setObjectName(QStringLiteral("merido-team-sync"));
     m_sync->moveToThread(m_thread);
     connect(m_sync, &TeamSync::pulled, this, &TeamStore::take);
+    connect(m_sync, &TeamSync::restarted, this, &TeamStore::forget);
     connect(m_sync, &TeamSync::statusChanged, this, &TeamStore::takeStatus);
     connect(m_sync, &TeamSync::sent, store, &SessionStore::dropSent);
     connect(m_sync, &TeamSync::logLine, this, &TeamStore::logLine);
@@ -48,6 +49,17 @@ void TeamStore::take(const TeamChanges &changes)
     for (const QString &line : applied.skipped)
         emit logLine(tr("Team store: %1").arg(line));
     if (!applied.changed.isEmpty() || !applied.deleted.isEmpty())
+        emit itemsChanged(applied);
+}
+
+// Every item pulled so far leaves; they come again as pulled anew.
+void TeamStore::forget()
+{
+    TeamItems::Applied applied;
+    for (auto it = m_items.items().cbegin(); it != m_items.items().cend(); ++it)
+        applied.deleted.insert(it.key());
+    m_items = TeamItems();
+    if (!applied.deleted.isEmpty())
         emit itemsChanged(applied);
 }
 

@@ -11,7 +11,8 @@ class SessionStore;
 class TeamSync;
 
 // The team store as the window sees it: it runs the worker on a thread of
-// its own, keeps the other inspectors' items as pulled, and tells what
+// its own, keeps the other inspectors' items as pulled (those of earlier
+// sessions come first, from the worker's local copy), and tells what
 // changed. Nothing here waits for the network.
 class TeamStore : public QObject
 {
@@ -38,6 +39,7 @@ signals:
 
 private:
     void take(const TeamChanges &changes);
+    void forget();
     void takeStatus(const TeamStatus &status);
 
     TeamConfig m_config;

@@ -1,8 +1,10 @@
 #include "teamsync.h"
 
 #include "store/storesql.h"
+#include "team/teamrows.h"
 #include "team/teamschema.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -37,19 +39,6 @@ QString nextConnectionName(const char *kind)
     return QStringLiteral("merido-team-%1-%2").arg(QLatin1String(kind)).arg(++connections);
 }
 
-// A reading's values from seven columns of `query` in the order value_um,
-// value_mil, text_um, text_mil, over_range, unit, basis, starting at `first`.
-void readReadingValues(const QSqlQuery &query, int first, StoredReading *reading)
-{
-    reading->valueUm = query.value(first).toDouble();
-    reading->valueMil = query.value(first + 1).toDouble();
-    reading->textUm = query.value(first + 2).toString();
-    reading->textMil = query.value(first + 3).toString();
-    reading->overRange = query.value(first + 4).toInt();
-    reading->unit = query.value(first + 5).toString();
-    reading->basis = query.value(first + 6).toString();
-}
-
 // A value written into a statement, escaped by the driver.
 QString literal(const QSqlDriver *driver, const QVariant &value)
 {
@@ -70,6 +59,7 @@ TeamSync::TeamSync(const QString &connectOptions, const QString &inspector, cons
     , m_sessionFile(sessionFile)
     , m_server(nextConnectionName("server"))
     , m_local(nextConnectionName("local"))
+    , m_copy(QFileInfo(sessionFile).absolutePath(), connectOptions)
 {
 }
 
@@ -96,7 +86,82 @@ void TeamSync::start()
     connect(m_poll, &QTimer::timeout, this, &TeamSync::checkOutbox);
     m_poll->start();
     report(TeamStatus::Phase::Connecting);
+    loadCopy();
     round();
+}
+
+// What was pulled in earlier sessions, shown before the server answers.
+void TeamSync::loadCopy()
+{
+    QString error;
+    if (!m_copy.open(&error)) {
+        copyFailed(error);
+        return;
+    }
+    for (;;) {
+        const TeamChanges changes = m_copy.read(m_lastSeq, pullPage, &error);
+        if (!error.isEmpty()) {
+            copyFailed(error);
+            return;
+        }
+        if (changes.isEmpty())
+            return;
+        m_origin = m_copy.origin();
+        m_lastSeq = changes.last().seq;
+        emit pulled(changes);
+    }
+}
+
+// Pulled changes go to the local copy before they are shown.
+void TeamSync::keep(const TeamChanges &changes)
+{
+    QString error;
+    if (m_origin.isEmpty())
+        m_origin = serverOrigin(&error);
+    if (!m_copy.isOpen())
+        return;
+    if ((m_copy.origin() != m_origin && !m_copy.setOrigin(m_origin, &error)) || !m_copy.add(changes, &error))
+        copyFailed(error);
+}
+
+// The local copy is only a help: without it, everything is pulled at each
+// start and nothing is shown before the server answers.
+void TeamSync::copyFailed(const QString &error)
+{
+    emit logLine(tr("Team store: the local copy of the other inspectors' items cannot be used: %1").arg(error));
+    m_copy.close();
+}
+
+// The server's first change names it; the changes pulled so far are of
+// another one when it differs.
+bool TeamSync::checkOrigin()
+{
+    QString error;
+    const QString origin = serverOrigin(&error);
+    if (!error.isEmpty()) {
+        fail(error);
+        return false;
+    }
+    if (origin == m_origin)
+        return true;
+    if (m_lastSeq > 0) {
+        m_lastSeq = 0;
+        emit restarted();
+    }
+    m_origin = origin;
+    if (m_copy.isOpen() && !m_copy.reset(origin, &error))
+        copyFailed(error);
+    return true;
+}
+
+// "device/id" of the server's first change; empty while it has none.
+QString TeamSync::serverOrigin(QString *error)
+{
+    QSqlQuery query(database(m_server));
+    if (!StoreSql::exec(query, QStringLiteral("SELECT device || '/' || id FROM merido_changes ORDER BY seq LIMIT 1"),
+                        error))
+        return QString();
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 // One round: connect when needed, send the outbox, take what is new.
@@ -175,7 +240,7 @@ bool TeamSync::connectServer()
     }
     m_sentUpTo = held.value(0).toLongLong();
     emit sent(m_sentUpTo);
-    return true;
+    return checkOrigin();
 }
 
 // Creates or updates the server's tables when they are older than this
@@ -322,10 +387,9 @@ bool TeamSync::pull()
         query.setForwardOnly(true);
         QString error;
         if (!StoreSql::exec(query,
-                            QStringLiteral("SELECT seq, id, kind, item, inspector, type, text, time_ms, value_um,"
-                                           " value_mil, text_um, text_mil, over_range, unit, basis"
-                                           " FROM merido_changes WHERE seq > %1 AND device <> %2"
-                                           " ORDER BY seq LIMIT %3")
+                            QStringLiteral("SELECT %1 FROM merido_changes WHERE seq > %2 AND device <> %3"
+                                           " ORDER BY seq LIMIT %4")
+                                .arg(QLatin1String(TeamRows::columns))
                                 .arg(m_lastSeq)
                                 .arg(device)
                                 .arg(pullPage),
@@ -335,23 +399,11 @@ bool TeamSync::pull()
         }
         TeamChanges changes;
         LocalTimes times;
-        while (query.next()) {
-            TeamChange c;
-            c.seq = query.value(0).toLongLong();
-            c.id = query.value(1).toLongLong();
-            c.kind = StoreChange::Kind(query.value(2).toInt());
-            c.item = query.value(3).toString();
-            c.inspector = query.value(4).toString();
-            c.type = query.value(5).toInt();
-            c.text = query.value(6).toString();
-            c.hasReading = !query.value(8).isNull() && !query.value(9).isNull();
-            if (c.hasReading) {
-                if (!query.value(7).isNull())
-                    c.reading.time = times.at(query.value(7).toLongLong());
-                readReadingValues(query, 8, &c.reading);
-            }
-            m_lastSeq = c.seq;
-            changes.append(std::move(c));
+        while (query.next())
+            changes.append(TeamRows::fromRow(query, times));
+        if (!changes.isEmpty()) {
+            m_lastSeq = changes.last().seq;
+            keep(changes);
         }
         if (!changes.isEmpty())
             emit pulled(changes);
@@ -393,7 +445,7 @@ TeamChanges TeamSync::readOutbox(qint64 after, qint64 *lastRow)
             // would cost a look at the time zone for each reading.
             if (!query.value(5).isNull())
                 c.reading.time = QDateTime::fromMSecsSinceEpoch(query.value(5).toLongLong(), Qt::UTC);
-            readReadingValues(query, 6, &c.reading);
+            TeamRows::readReadingValues(query, 6, &c.reading);
         }
         changes.append(std::move(c));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "team/teamchange.h"
+#include "team/teamcopy.h"
 #include "team/teamstatus.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,7 @@ class QTimer;
 // store's file (read only). It pushes the session store's outbox to the
 // server in batches, each one transaction that the server stores once
 // however often it is sent, and pulls what other devices wrote after the
-// last server sequence number seen. A NOTIFY from another client's push, a
+// last server sequence number seen, which it keeps in a local copy. A NOTIFY from another client's push, a
 // grown outbox or a retry after back-off starts the next round.
 class TeamSync : public QObject
 {
@@ -36,6 +37,10 @@ public:
 
 signals:
     void pulled(const TeamChanges &changes);
+    // The server is not the one the changes pulled so far came from (its
+    // tables were made anew, or the connection leads elsewhere): they are
+    // void, and everything is pulled again.
+    void restarted();
     // The server holds every outbox row up to `id`.
     void sent(qint64 id);
     void statusChanged(const TeamStatus &status);
@@ -51,6 +56,11 @@ private:
     bool push();
     bool pushBatch(const TeamChanges &batch, QString *error);
     bool pull();
+    void loadCopy();
+    bool checkOrigin();
+    QString serverOrigin(QString *error);
+    void keep(const TeamChanges &changes);
+    void copyFailed(const QString &error);
     TeamChanges readOutbox(qint64 after, qint64 *lastRow);
     qint64 countWaiting();
     void checkOutbox();
@@ -70,6 +80,8 @@ private:
     qint64 m_sentUpTo = -1; // unknown until the server was asked
     qint64 m_lastOutboxRow = 0;
     qint64 m_lastSeq = 0;
+    TeamCopy m_copy;
+    QString m_origin; // the server's first change, see checkOrigin()
     int m_backoffMs = 0;
     TeamStatus m_status;
     QTimer *m_retry = nullptr;

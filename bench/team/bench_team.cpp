@@ -1,13 +1,15 @@
 // The team store against a PostgreSQL server the benchmark starts on the
 // loopback: sending 100,000 readings from one client, and the time from a
-// reading recorded by one inspector to it seen by another.
+// reading recorded by one inspector to it shown in another's item tree.
 #include "headlessinspector.h"
 #include "support/benchutil.h"
 #include "throwawayserver.h"
 
-#include "device/dmmdata.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
+#include "team/teamtree.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -39,16 +41,11 @@ double push100kMs(const QString &connection)
         SessionStore store;
         store.open(folder.path());
         store.setOutbox(true);
-        DmmData reading;
-        reading.setTime(QDateTime::currentDateTime());
-        reading.setUnit(QStringLiteral("um"));
-        reading.setBasis(QStringLiteral("Fe"));
+        const QDateTime now = QDateTime::currentDateTime();
         const qint64 item = store.createItem(QStringLiteral("Push"), 1);
+        DmmData reading;
         for (int i = 0; i < 100000; ++i) {
-            reading.setValueUm(100 + i % 400);
-            reading.setValueMil(reading.valueUm() / 25.4);
-            reading.setTextUm(QString::number(reading.valueUm(), 'f', 0));
-            reading.setTextMil(QString::number(reading.valueMil(), 'f', 2));
+            HeadlessInspector::fill(reading, 100 + i % 400, now);
             store.appendReading(item, reading);
         }
     }
@@ -60,27 +57,60 @@ double push100kMs(const QString &connection)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Median of 40 readings, one every 150 ms: from the reading handed to one
-// inspector's session store until the other's team store has it.
+// The other inspector's item tree as the window keeps it: the "Team" group
+// follows what the team store pulls.
+class TeamView
+{
+public:
+    explicit TeamView(TeamStore *team)
+        : m_tree(&m_model, QIcon())
+    {
+        QObject::connect(team, &TeamStore::itemsChanged, &m_tree, [this, team](const TeamItems::Applied &applied) {
+            qDeleteAll(m_tree.update(team->items(), applied).removed);
+        });
+    }
+    ~TeamView() { qDeleteAll(m_tree.clear().removed); }
+
+    // The readings shown of the item of that name below "Team", or -1.
+    int readings(const QString &name) const
+    {
+        const QModelIndex team = m_model.index(m_model.rowCount() - 1, 0);
+        for (int inspector = 0; inspector < m_model.rowCount(team); ++inspector) {
+            const QModelIndex parent = m_model.index(inspector, 0, team);
+            for (int row = 0; row < m_model.rowCount(parent); ++row) {
+                const auto *item = m_model.index(row, 0, parent).data(TvItemModel::ItemDataRole).value<ItemData *>();
+                if (item->name() == name)
+                    return item->dataList().size();
+            }
+        }
+        return -1;
+    }
+
+private:
+    TvItemModel m_model;
+    TeamTree m_tree;
+};
+
+// Median of 40 readings, one every 150 ms: from a reading handed to one
+// inspector's session store, as the window hands it over, until it is in
+// the other inspector's "Team" group.
 double latencyMs(const QString &connection)
 {
     HeadlessInspector a(connection, QStringLiteral("A"));
     HeadlessInspector b(connection, QStringLiteral("B"));
+    TeamView view(b.team.get());
+    QObject::connect(&a.store, &SessionStore::note, [](const QString &line) { qWarning("%s", qPrintable(line)); });
     if (!waitFor([&] { return upToDate(a) && upToDate(b); }, 30000))
         qFatal("no connection");
     const qint64 item = a.store.createItem(QStringLiteral("Latency"), 1);
     QVector<double> samples;
     DmmData reading;
-    reading.setUnit(QStringLiteral("um"));
-    reading.setBasis(QStringLiteral("Fe"));
     for (int i = 0; i < 40; ++i) {
-        reading.setTime(QDateTime::currentDateTime());
-        reading.setValueUm(200 + i);
-        reading.setTextUm(QString::number(200 + i));
         QElapsedTimer timer;
         timer.start();
+        HeadlessInspector::fill(reading, 200 + i, QDateTime::currentDateTime());
         a.store.appendReading(item, reading);
-        if (!waitFor([&] { return b.teamReadings(QStringLiteral("Latency")) == i + 1; }, 10000)) {
+        if (!waitFor([&] { return view.readings(QStringLiteral("Latency")) == i + 1; }, 10000)) {
             qWarning("team_latency_ms: reading %d never reached the other inspector", i);
             return -1;
         }
@@ -93,7 +123,7 @@ double latencyMs(const QString &connection)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the item tree's icons
     ThrowawayServer server;
     QString error;
     if (!server.start(&error) || !server.exec(QStringLiteral("CREATE ROLE inspector LOGIN PASSWORD 'bench';"

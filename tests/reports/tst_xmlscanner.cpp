@@ -71,6 +71,51 @@ private slots:
             QCOMPARE(traceInPieces(xml, piece), expected);
     }
 
+    // Reading in place: attributes as they stand between their quotes, and
+    // texts appended to a buffer the reader reuses, whole or in pieces.
+    void inPlaceReads_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << QByteArray("<r><e a=\"1\" b='x'>text</e></r>") << "1,x:pre-text";
+        QTest::newRow("entities stay in attributes, not in texts")
+            << QByteArray("<r><e b=\"&amp;\">&lt;a<!-- c --><![CDATA[<b>]]>&#x41;</e></r>") << "-,&amp;:pre-<a<b>A";
+        QTest::newRow("prefixes, absent and empty attributes")
+            << QByteArray("<x:r xmlns:x=\"u\"><x:e x:a=\"\" c=\"3\"/></x:r>") << ",-:pre-";
+        QTest::newRow("an element inside the text") << QByteArray("<r><e a=\"1\">a<b/></e></r>") << "error";
+    }
+
+    void inPlaceReads()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, expected);
+
+        for (int piece : {0, 1, 3, 64}) {
+            int at = 0;
+            XmlScanner scanner = piece == 0 ? XmlScanner(xml) : XmlScanner([&](char *data, qint64 length) {
+                const int n = int(qMin<qint64>(qMin(length, qint64(piece)), xml.size() - at));
+                memcpy(data, xml.constData() + at, size_t(n));
+                at += n;
+                return qint64(n);
+            });
+            QString seen;
+            while (scanner.readNext()) {
+                if (scanner.token() != XmlScanner::StartElement || !scanner.isNamed("e"))
+                    continue;
+                std::string_view values[2];
+                scanner.rawAttributes({"a", "b"}, values);
+                QStringList attributes;
+                for (const std::string_view &value : values)
+                    attributes << (value.data() ? QString::fromUtf8(value.data(), int(value.size())) : QStringLiteral("-"));
+                QByteArray text("pre-");
+                seen += attributes.join(',') + ':'
+                    + QString::fromUtf8(scanner.appendElementText(&text) ? text : QByteArray("failed"));
+            }
+            QCOMPARE(scanner.hasError() ? QStringLiteral("error") : seen, expected);
+        }
+    }
+
     // A source without end: an endless text is refused, and so is an
     // endless nesting of elements.
     void endlessDocumentsRefused_data()

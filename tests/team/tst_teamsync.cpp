@@ -7,10 +7,14 @@
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 #include "app/widget.h"
+#include "team/teamcopy.h"
 #include "team/teamsync.h"
 #include "throwawayserver.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +48,14 @@ class TeamSyncTest : public QObject
                                   " (SELECT item FROM merido_changes WHERE kind = 0 AND text = '%2')")
                        .arg(where, item))
             .toLongLong();
+    }
+
+    // Alice starts on her data folder, waits until she has `count` readings
+    // of the item `name`, and closes.
+    void alicePulls(const QString &folder, const QString &name, int count)
+    {
+        HeadlessInspector a(alice, QStringLiteral("Alice"), folder);
+        QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(name), count, syncMs);
     }
 
 private slots:
@@ -227,6 +239,150 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!child(team, QStringLiteral("Bob")).isValid(), syncMs);
         QCOMPARE(w.column(1).size(), 0);
         w.closeWindow();
+    }
+
+    // Two windows on data folders of their own, one server: what each
+    // records appears in the other's Team group, below its inspector.
+    void twoWindowsSeeEachOther()
+    {
+        QTemporaryDir annFolder;
+        QTemporaryDir benFolder;
+        WindowDriver ann;
+        WindowDriver ben;
+        // One gauge in this process, which every window hears: each window
+        // records while it is the only one.
+        auto open = [this](WindowDriver &w, const QString &folder, const QString &name) {
+            SessionStore::setFolderProvider([folder] { return folder; });
+            TeamConfig::save({alice, name});
+            w.openConnected();
+        };
+        auto record = [](WindowDriver &w, std::initializer_list<double> values) {
+            w.trigger("actionStart");
+            for (double um : values)
+                QMetaObject::invokeMethod(fakeGauge(), "display", Q_ARG(const DmmData *, makeReading(um)));
+            w.trigger("actionStop");
+        };
+        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        record(ann, {101, 102, 103});
+        ann.closeWindow();
+        open(ben, benFolder.path(), QStringLiteral("Ben"));
+        record(ben, {201, 202});
+        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        TeamConfig::save({});
+        giveEachWindowAFreshStore();
+        // The readings of the inspector's "Measure1" below "Team" in the window.
+        auto shown = [](const WindowDriver &w, const QString &inspector) {
+            QStringList values;
+            QAbstractItemModel *tree = w.tree()->model();
+            const QModelIndex team = tree->index(tree->rowCount() - 1, 0);
+            for (int row = 0; team.data().toString() == QLatin1String("Team") && row < tree->rowCount(team); ++row) {
+                const QModelIndex node = tree->index(row, 0, team);
+                for (int item = 0; node.data().toString() == inspector && item < tree->rowCount(node); ++item) {
+                    if (tree->index(item, 0, node).data().toString() != QLatin1String("Measure1"))
+                        continue;
+                    for (const DmmData *reading : w.item(tree->index(item, 0, node))->dataList())
+                        values << reading->textUm();
+                }
+            }
+            return values;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ann, QStringLiteral("Ben")), QStringList({"201", "202"}), syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ben, QStringLiteral("Ann")), QStringList({"101", "102", "103"}), syncMs);
+        QCOMPARE(shown(ann, QStringLiteral("Ann")), QStringList());
+        ann.closeWindow();
+        ben.closeWindow();
+    }
+
+    // Pulled items are kept beside the session store: a start without the
+    // server shows them as they were, and the next start with it pulls only
+    // what is new, nothing twice. The copy holds no password.
+    void pulledItemsShownOffline()
+    {
+        QTemporaryDir folder;
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        const qint64 hold = b.store.createItem(QStringLiteral("Hold 4"), ItemData::MeasureData);
+        b.record(hold, 3, 150);
+        alicePulls(folder.path(), QStringLiteral("Hold 4"), 3);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(server.stop());
+        b.record(hold, 2, 200);
+        {
+            HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
+            QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 4")), 3, syncMs);
+            const TeamItems::Item *seen = a.teamItem(QStringLiteral("Hold 4"));
+            QCOMPARE(seen->inspector, QStringLiteral("Bob"));
+            QCOMPARE(seen->readings.last().valueUm, 152.0);
+            QCOMPARE(seen->readings.last().textMil, QStringLiteral("5.98"));
+            QCOMPARE(seen->readings.last().time, QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+            QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::Offline, syncMs);
+        }
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 4")), 5, syncMs * 2);
+        QTRY_COMPARE_WITH_TIMEOUT(b.team->status().waiting, 0, syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        QCOMPARE(a.teamReadings(QStringLiteral("Hold 4")), 5);
+        QFile copy(QDir(folder.path()).filePath(TeamCopy::fileName()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QVERIFY(!copy.readAll().contains(alicePassword.toUtf8()));
+    }
+
+    // A window closed while the server takes the connection but never
+    // answers (a host that drops every packet) closes at once; its readings
+    // wait in the outbox and reach the team at the next start.
+    void closeWhileServerSilent()
+    {
+        QTemporaryDir folder;
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        TeamConfig::save({QStringLiteral("host=127.0.0.1 port=%1 dbname=merido user=carol connect_timeout=60")
+                              .arg(silent.serverPort()),
+                          QStringLiteral("Carol")});
+        const QString path = folder.path();
+        SessionStore::setFolderProvider([path] { return path; });
+        WindowDriver w;
+        w.openConnected();
+        w.trigger("actionStart");
+        for (double um : {310, 320, 330})
+            QMetaObject::invokeMethod(fakeGauge(), "display", Q_ARG(const DmmData *, makeReading(um)));
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), syncMs);
+        QElapsedTimer closing;
+        closing.start();
+        w.closeWindow();
+        QVERIFY2(closing.elapsed() < 2000, qPrintable(QString::number(closing.elapsed())));
+        TeamConfig::save({});
+        giveEachWindowAFreshStore();
+
+        HeadlessInspector carol(alice, QStringLiteral("Carol"), folder.path());
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        auto carols = [&b] {
+            for (const TeamItems::Item &item : b.team->items().items()) {
+                if (item.inspector == QLatin1String("Carol"))
+                    return item.readings.size();
+            }
+            return -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(carols(), 3, syncMs);
+    }
+
+    // The server's tables made anew: what was pulled from the old ones
+    // leaves the Team group, from the local copy too.
+    void tablesMadeAnew()
+    {
+        QTemporaryDir folder;
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        b.record(b.store.createItem(QStringLiteral("Hold 5"), ItemData::MeasureData), 2, 150);
+        alicePulls(folder.path(), QStringLiteral("Hold 5"), 2);
+        QVERIFY(!QTest::currentTestFailed());
+        QString error;
+        QVERIFY2(server.exec(QStringLiteral("DROP TABLE merido_changes, merido_items, merido_team_info;"
+                                            " DROP SEQUENCE merido_change_seq"),
+                             &error),
+                 qPrintable(error));
+        HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        QVERIFY(!a.teamItem(QStringLiteral("Hold 5")));
     }
 
     // The server lets a role add changes only to its own items.

@@ -1,25 +1,27 @@
 #include "headlessinspector.h"
 
-#include "device/dmmdata.h"
-
 HeadlessInspector::HeadlessInspector(const QString &connection, const QString &inspector, const QString &folder)
 {
     store.open(folder.isEmpty() ? dir.path() : folder);
     team = std::make_unique<TeamStore>(TeamConfig{connection, inspector}, &store);
 }
 
-void HeadlessInspector::record(qint64 item, int count, double from, const QDateTime &time)
+void HeadlessInspector::fill(DmmData &reading, double um, const QDateTime &time)
 {
-    DmmData reading;
     reading.setTime(time);
     reading.setUnit(QStringLiteral("um"));
     reading.setBasis(QStringLiteral("Fe"));
+    reading.setValueUm(um);
+    reading.setValueMil(um / 25.4);
+    reading.setTextUm(QString::number(um, 'f', 0));
+    reading.setTextMil(QString::number(um / 25.4, 'f', 2));
+}
+
+void HeadlessInspector::record(qint64 item, int count, double from, const QDateTime &time)
+{
+    DmmData reading;
     for (int i = 0; i < count; ++i) {
-        const double um = from + i;
-        reading.setValueUm(um);
-        reading.setValueMil(um / 25.4);
-        reading.setTextUm(QString::number(um, 'f', 0));
-        reading.setTextMil(QString::number(um / 25.4, 'f', 2));
+        fill(reading, from + i, time);
         store.appendReading(item, reading);
     }
     store.flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "store/sessionstore.h"
 #include "team/teamstore.h"
@@ -15,6 +16,9 @@ struct HeadlessInspector
 {
     explicit HeadlessInspector(const QString &connection, const QString &inspector, const QString &folder = QString());
 
+    // Makes `reading` one of `um` micrometres as the gauge gives it, with
+    // both units' values and texts.
+    static void fill(DmmData &reading, double um, const QDateTime &time);
     // Records `count` readings of `from`, `from` + 1 ... micrometres into the
     // item, stamped `time`, and writes them.
     void record(qint64 item, int count, double from = 100,

@@ -3,15 +3,14 @@
 // readings a second into an item of their own for S seconds through the
 // team store's own code, and one more that only watches. Prints the rows
 // sent and stored, the latency from a reading recorded to it seen by the
-// watcher, and the server's CPU time.
+// watcher, the server's CPU time, and the bytes a row takes in the table and
+// in its indexes.
 //
 //     team-load [--clients N] [--rate R] [--seconds S]
 //
 // Bounded: at most 100 clients, 50 readings a second each, 600 seconds.
 #include "headlessinspector.h"
 #include "throwawayserver.h"
-
-#include "device/dmmdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -128,15 +127,9 @@ int main(int argc, char *argv[])
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 due = run.elapsed() * clients * rate / 1000;
         DmmData reading;
-        reading.setUnit(QStringLiteral("um"));
-        reading.setBasis(QStringLiteral("Fe"));
         for (int n = 0; sent < due && n < perTick * 4; ++n, ++sent) {
             const int client = next++ % clients;
-            reading.setTime(QDateTime::currentDateTime());
-            reading.setValueUm(100 + sent % 400);
-            reading.setValueMil(reading.valueUm() / 25.4);
-            reading.setTextUm(QString::number(reading.valueUm(), 'f', 0));
-            reading.setTextMil(QString::number(reading.valueMil(), 'f', 2));
+            HeadlessInspector::fill(reading, 100 + sent % 400, QDateTime::currentDateTime());
             inspectors[client]->store.appendReading(items.at(client), reading);
         }
         if (run.elapsed() >= seconds * 1000LL)
@@ -156,6 +149,11 @@ int main(int argc, char *argv[])
     const double wall = run.elapsed() / 1000.0;
     const qint64 stored = server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE kind = 4")).toLongLong();
 
+    // What a row costs on disk, in the table and in its indexes.
+    const double rows = server.value(QStringLiteral("SELECT count(*) FROM merido_changes")).toDouble();
+    const double table = server.value(QStringLiteral("SELECT pg_table_size('merido_changes')")).toDouble();
+    const double indexes = server.value(QStringLiteral("SELECT pg_indexes_size('merido_changes')")).toDouble();
+
     print("team_load_clients", clients, "");
     print("team_load_rows_sent", sent, "rows");
     print("team_load_rows_stored", stored, "rows");
@@ -164,6 +162,8 @@ int main(int argc, char *argv[])
     print("team_load_latency_p99_ms", percentile(latencies, 0.99), "ms");
     print("team_load_server_cpu_s", cpu, "s", 1);
     print("team_load_server_cpu_percent", 100 * cpu / wall, "%", 1);
+    print("team_load_table_bytes_per_row", rows ? table / rows : 0, "B");
+    print("team_load_index_bytes_per_row", rows ? indexes / rows : 0, "B");
     inspectors.clear();
     return stored == sent ? 0 : 2;
 }
