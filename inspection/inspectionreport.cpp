@@ -11,6 +11,7 @@
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "reports/letterhead.h"
+#include "reports/textcolumn.h"
 
 #include <QImage>
 #include <QLocale>
@@ -159,6 +160,7 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
     const int perPage = qMax(1, entryRows * values.columns);
     const int photoPages = (photos.size() + 1) / 2;
     numbered = totalPages;
+    TextColumn column(painter);
 
     // Each page's contents below the header, the footer below them.
     int number = firstNumber - 1;
@@ -178,7 +180,7 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         drawPage([&] { drawPhotos(painter, area, 2 * p); });
     for (int p = 0; p < spotPages; ++p) {
         drawPage([&] {
-            drawEntries(painter, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
+            drawEntries(painter, column, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
                         spotsPerPage);
         });
     }
@@ -186,7 +188,7 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         drawPage([&] { drawExcluded(painter, area, p * entryRows, entryRows); });
     for (int p = 0; p < readingPages; ++p) {
         drawPage([&] {
-            drawEntries(painter, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
+            drawEntries(painter, column, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
         });
     }
     if (reportSettings.hasSignOff()) {
@@ -590,9 +592,9 @@ InspectionReport::Entries InspectionReport::spotEntries() const
 }
 
 // Number / value pairs top to bottom, then left to right.
-void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const QString &title,
-                                   const QString &numberTitle, const QString &valueTitle,
-                                   const Entries &entries, int first, int count)
+void InspectionReport::drawEntries(QPainter &painter, TextColumn &column, const QRect &area, const QString &title,
+                                   const QString &numberTitle, const QString &valueTitle, const Entries &entries,
+                                   int first, int count)
 {
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
@@ -628,8 +630,8 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
     // A column is drawn as two blocks of lines, numbers and values, which
     // writes far faster than one text per cell; the marked values follow
     // one by one in their own colour.
-    for (int column = 0; column < used; ++column) {
-        const int begin = first + column * rows;
+    for (int c = 0; c < used; ++c) {
+        const int begin = first + c * rows;
         const int end = qMin(last, begin + rows);
         QStringList numbers;
         QStringList values;
@@ -637,15 +639,14 @@ void InspectionReport::drawEntries(QPainter &painter, const QRect &area, const Q
             numbers << list.at(i).number;
             values << (list.at(i).marked ? QString() : list.at(i).value);
         }
-        const int x = column * pairWidth;
+        const int x = c * pairWidth;
         const int y = top + lineHeight;
         const int height = rows * lineHeight;
         painter.setPen(QColor(0x75, 0x75, 0x75));
-        painter.drawText(QRect(x, y, numberWidth, height), Qt::AlignRight | Qt::AlignTop,
-                         numbers.join(QLatin1Char('\n')));
+        column.drawRightAligned(painter, QRect(x, y, numberWidth, height), numbers);
         const QRect valueColumn(x + numberWidth, y, pairWidth - numberWidth - mm(3), height);
         painter.setPen(Qt::black);
-        painter.drawText(valueColumn, Qt::AlignRight | Qt::AlignTop, values.join(QLatin1Char('\n')));
+        column.drawRightAligned(painter, valueColumn, values);
         painter.setPen(failColour);
         painter.setFont(bold);
         for (int i = begin; i < end; ++i) {

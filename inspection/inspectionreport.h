@@ -18,6 +18,7 @@ class QIODevice;
 class QLocale;
 class QPainter;
 class QPdfWriter;
+class TextColumn;
 
 // The inspection report of one item as a PDF for the client: the job
 // details, the requirements and the time span of the readings; the verdict
@@ -91,8 +92,9 @@ private:
     void drawTrend(QPainter &painter, const QRect &box);
     QRect beginChart(QPainter &painter, const QRect &box, const QString &title);
     void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
-    void drawEntries(QPainter &painter, const QRect &area, const QString &title, const QString &numberTitle,
-                     const QString &valueTitle, const Entries &entries, int first, int count);
+    void drawEntries(QPainter &painter, TextColumn &column, const QRect &area, const QString &title,
+                     const QString &numberTitle, const QString &valueTitle, const Entries &entries, int first,
+                     int count);
     void drawPhotos(QPainter &painter, const QRect &area, int first);
     void drawExcluded(QPainter &painter, const QRect &area, int first, int count);
     void drawFooter(QPainter &painter, const QRect &page, int number);

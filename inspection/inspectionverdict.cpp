@@ -279,6 +279,11 @@ InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
     }
     if (verdict.rules.isEmpty())
         return verdict;
+    // The rules of an NDFT judge no upper end; the client reads that none
+    // was set rather than wonder whether one was left out.
+    const bool ndftBased = s.settings().ruleSet == RuleSet::Iso19840 || s.settings().ruleSet == RuleSet::ImoPspc;
+    if (ndftBased && !s.required().hasMaximum)
+        verdict.notes << tr("No maximum specified");
     const int unjudged = s.unjudgedCount();
     if (unjudged == 1)
         verdict.notes << tr("1 reading over range not judged");

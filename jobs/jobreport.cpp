@@ -4,6 +4,7 @@
 #include "samplingplan.h"
 
 #include "inspection/inspectionreport.h"
+#include "inspection/thickness.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,7 +13,7 @@
 
 namespace {
 // The share of the page width each column of the cover table takes.
-const double shares[] = {0.09, 0.11, 0.09, 0.13, 0.08, 0.09, 0.04, 0.06, 0.06, 0.06, 0.05, 0.14};
+const double shares[] = {0.09, 0.12, 0.09, 0.11, 0.08, 0.11, 0.05, 0.06, 0.06, 0.06, 0.05, 0.12};
 
 QString orDash(const QString &text)
 {
@@ -58,7 +59,7 @@ QStringList JobReport::coverLine(const JobArea &area)
             ruleSetName(settings.ruleSet),
             size,
             readings,
-            isMicrometres(settings.unit) ? QStringLiteral("um") : QStringLiteral("mil"),
+            Thickness::unitText(settings.unit),
             thickness(s.mean()),
             thickness(s.minimum()),
             thickness(s.maximum()),
@@ -164,9 +165,19 @@ int JobReport::drawCover(QPainter &painter, const QRect &page, int firstArea)
     const QFont smallBold = sized(body, 7.5, true);
     painter.setFont(small);
     const int rowHeight = painter.fontMetrics().lineSpacing() + painter.fontMetrics().lineSpacing() / 3;
+    const int gap = page.width() / 150;
     auto row = [&](const QStringList &cells, bool heading) {
         int x = 0;
         painter.setFont(heading ? smallBold : small);
+        // A heading wider than its column goes on on a second line; a
+        // value is cut.
+        const int flags = heading ? Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap : Qt::AlignLeft | Qt::AlignVCenter;
+        int height = rowHeight;
+        for (int c = 0; heading && c < cells.size(); ++c) {
+            const QRect room(0, 0, int(page.width() * shares[c]) - gap, 4 * rowHeight);
+            height = qMax(height, painter.boundingRect(room, flags, cells.at(c)).height() + rowHeight
+                                      - painter.fontMetrics().lineSpacing());
+        }
         for (int c = 0; c < cells.size(); ++c) {
             const int width = int(page.width() * shares[c]);
             if (c == cells.size() - 1 && !heading) {
@@ -176,13 +187,13 @@ int JobReport::drawCover(QPainter &painter, const QRect &page, int firstArea)
                 }
                 painter.setFont(smallBold);
             }
-            painter.drawText(QRect(x, y, width - page.width() / 150, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight,
-                                                              width - page.width() / 150));
+            const QString text = heading ? cells.at(c)
+                                         : painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, width - gap);
+            painter.drawText(QRect(x, y, width - gap, height), flags, text);
             painter.setPen(Qt::black);
             x += width;
         }
-        y += rowHeight;
+        y += height;
     };
     row(coverHeadings(), true);
     painter.drawLine(0, y, page.width(), y);

@@ -242,25 +242,28 @@ private slots:
         QTest::addColumn<QStringList>("notes");
 
         const InspectionSettings iso = target(RuleSet::Iso19840, 250);
+        const QStringList noMaximum{"No maximum specified"};
         QTest::newRow("mean exactly NDFT") << iso << QList<double>{267, 252, 261, 254, 258, 208} << 0 << "250.0 µm"
-                                           << "at least 250.0 µm" << QStringList();
+                                           << "at least 250.0 µm" << noMaximum;
         QTest::newRow("mean 0.05 below NDFT") << iso << QList<double>{250, 249.9} << 0 << "249.95 µm"
-                                              << "at least 250.00 µm" << QStringList();
+                                              << "at least 250.00 µm" << noMaximum;
         QTest::newRow("501 of 2500 in the band") << target(RuleSet::Iso19840, 100) << repeat(90, 501) + repeat(110, 1999)
                                                  << 2 << "501 (20.0 %)" << "less than 20 % (at most 499 of 2500)"
-                                                 << QStringList();
+                                                 << noMaximum;
         QTest::newRow("8999 of 10000 at NDFT") << target(RuleSet::ImoPspc, 100) << repeat(100, 8999) + repeat(95, 1001)
                                                << 0 << "8999 (89.99 %)" << "at least 90 % (9000 of 10000)"
-                                               << QStringList();
+                                               << noMaximum;
         QTest::newRow("one reading of 10000 below 80 %")
             << target(RuleSet::Iso19840, 100) << QList<double>{79.9} + repeat(100, 9999) << 1 << "1 (0.01 %)"
-            << "none below 80.0 µm" << QStringList();
+            << "none below 80.0 µm" << noMaximum;
         QTest::newRow("80 % of an NDFT off the grid") << target(RuleSet::Iso19840, 120.3) << QList<double>{130} << 1
-                                                      << "0 (0.0 %)" << "none below 96.24 µm" << QStringList();
+                                                      << "0 (0.0 %)" << "none below 96.24 µm" << noMaximum;
         QTest::newRow("over-range readings named") << target(RuleSet::Iso19840, 100, none, 300)
                                                    << QList<double>{120, -overRange, 130, -overRange, overRange} << 3
                                                    << "1 (20.0 %)" << "none above 300.0 µm"
                                                    << QStringList{"2 readings over range not judged"};
+        QTest::newRow("IMO with a maximum") << target(RuleSet::ImoPspc, 100, none, 300) << QList<double>{120} << 0
+                                            << "1 (100.0 %)" << "at least 90 % (1 of 1)" << QStringList();
         QTest::newRow("one over range, with a correction")
             << [] {
                    InspectionSettings s = target(RuleSet::Iso19840, 100);
@@ -268,7 +271,7 @@ private slots:
                    return s;
                }()
             << QList<double>{125, overRange} << 0 << "100.0 µm" << "at least 100.0 µm"
-            << QStringList{"1 reading over range not judged", "Readings judged less the roughness correction of 25.0 µm"};
+            << noMaximum + QStringList{"1 reading over range not judged", "Readings judged less the roughness correction of 25.0 µm"};
         QTest::newRow("SSPC: spots with OL and an incomplete one")
             << target(RuleSet::SspcPa2, 0, 100, 150) << QList<double>{120, overRange, 120, 120, 120, 120, 120} << 0
             << "1 of 2 outside (1 over range)" << "80.0 µm – 180.0 µm" << QStringList{"Spot 3 incomplete: 1 of 3 readings, not judged yet"};

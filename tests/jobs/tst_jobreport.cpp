@@ -108,14 +108,14 @@ private slots:
                                    area("Loose", InspectionSettings(), {80, 90, 100})};
         const QList<QStringList> expected{
             // mean 115, SD sqrt(500 / 3)
-            {"Measure1", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "4 of 4", "um", "115.0", "100.0",
+            {"Measure1", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "4 of 4", "µm", "115.0", "100.0",
              "130.0", "12.9", "PASS"},
-            {"Measure2", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "2 of 4", "um", "105.0", "100.0",
+            {"Measure2", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "2 of 4", "µm", "105.0", "100.0",
              "110.0", "7.1", "INCOMPLETE"},
             // 4.00 and 5.00 mil
             {"Measure3", "Roof", "total system", "IMO PSPC 90/10", "215.3 ft²", "2 of 5", "mil", "4.50", "4.00", "5.00",
              "0.71", "INCOMPLETE"},
-            {"Loose", "—", "—", "Limits only", "—", "3", "um", "90.0", "80.0", "100.0", "10.0", "—"}};
+            {"Loose", "—", "—", "Limits only", "—", "3", "µm", "90.0", "80.0", "100.0", "10.0", "—"}};
         for (int i = 0; i < areas.size(); ++i)
             QCOMPARE(JobReport::coverLine(areas.at(i)), expected.at(i));
         QCOMPARE(JobReport::coverHeadings().size(), expected.first().size());

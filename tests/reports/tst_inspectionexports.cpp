@@ -6,6 +6,8 @@
 #include "reports/workbookwriter.h"
 #include "reports/ziparchive.h"
 #include "support/windowdriver.h"
+#include "team/teamitems.h"
+#include "team/teamtree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +87,45 @@ class TestInspectionExports : public QObject
         return contents;
     }
 
+    // A new item made with New, as the user names it; it is the row'th of
+    // its group.
+    ItemData *newItem(const QString &name, int row)
+    {
+        answerNextModal([name](QWidget *dialog) { typeIntoInputDialog(dialog, name); });
+        w.trigger("actionItemNew");
+        return w.item(w.node(1, row));
+    }
+
+    // Another inspector's items, as a pull from the team store hands them
+    // to the tree: each with its settings and readings in um.
+    void addTeamItems(const QList<std::tuple<QString, InspectionSettings, QList<double>>> &items)
+    {
+        TeamChanges changes;
+        auto add = [&changes](StoreChange::Kind kind, const QString &gid, const QString &text) -> TeamChange & {
+            TeamChange change;
+            change.seq = changes.size() + 1;
+            change.kind = kind;
+            change.item = gid;
+            change.inspector = "Bob";
+            change.type = ItemData::MeasureData;
+            change.text = text;
+            changes << change;
+            return changes.last();
+        };
+        for (const auto &[name, settings, values] : items) {
+            add(StoreChange::Create, name, name);
+            add(StoreChange::Settings, name, settings.toJson());
+            for (double value : values) {
+                TeamChange &append = add(StoreChange::Append, name, QString());
+                append.hasReading = true;
+                append.reading = StoredReading::from(*std::unique_ptr<DmmData>(makeReading(value)));
+            }
+        }
+        TeamItems team;
+        const TeamItems::Applied applied = team.apply(changes);
+        w.window->findChild<TeamTree *>()->update(team, applied);
+    }
+
     void exportWorkbook(const QString &name)
     {
         answerModals({[](QWidget *dialog) {
@@ -126,6 +167,63 @@ private slots:
         QVERIFY(last.contains("1000"));
         // Out-of-limit readings are marked: none below 96 here.
         QVERIFY(!pdfText(file).contains(" *"));
+    }
+
+    // "Job report…" writes the items of the active item's project, own and
+    // other inspectors', in the order of the tree: a cover with a line per
+    // area and the overall verdict, then each area's report.
+    void jobReportThroughTheWindow()
+    {
+        // Measure1: 100, OL, OL, 103, 104, 105 against NDFT 120: mean 103.0, FAIL.
+        prepare(6, true);
+        const InspectionSettings job = w.item(w.node(1, 0))->inspection();
+        // Measure2 starts with the same project: 130, 131 pass.
+        ItemData *second = newItem("Measure2", 1);
+        QCOMPARE(second->inspection().job.project, job.job.project);
+        second->appendData(makeReading(130), false);
+        second->appendData(makeReading(131), true);
+        // Measure3 is of another project.
+        ItemData *third = newItem("Measure3", 2);
+        InspectionSettings elsewhere = job;
+        elsewhere.job.project = "Dock 1";
+        third->setInspection(elsewhere);
+        third->appendData(makeReading(50), true);
+        // Bob's "Deck 4" (125, 135) is of the job, his "Hull" is not.
+        addTeamItems({{"Deck 4", job, {125, 135}}, {"Hull", elsewhere, {60}}});
+        w.activate(w.node(1, 1));
+
+        QString message;
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("job")); },
+                      clickMessageBox(QMessageBox::Ok, &message)});
+        QPushButton *button = page()->findChild<QPushButton *>("btnJobReport");
+        QVERIFY(button->isVisibleTo(page()));
+        button->click();
+        const QString file = path("job.pdf");
+        QCOMPARE(message, "The job report is saved to " + QDir::toNativeSeparators(file) + ".");
+
+        // The cover, then two pages per area: the first page and the readings.
+        QCOMPARE(pdfPageCount(file), 7);
+        const QString cover = pdfText(file, 1).simplified();
+        const QStringList lines{"Project Harbour crane 3", "Areas 3", "Overall verdict FAIL",
+                                "Measure1 — — ISO 19840 — 6 µm 103.0 100.0 105.0 2.2 FAIL",
+                                "Measure2 — — ISO 19840 — 2 µm 130.5 130.0 131.0 0.7 PASS",
+                                "Deck 4 — — ISO 19840 — 2 µm 130.0 125.0 135.0 7.1 PASS"};
+        for (const QString &line : lines)
+            QVERIFY2(cover.contains(line), qPrintable(line + " in " + cover));
+        const QString all = pdfText(file);
+        for (const QString &absent : QStringList{"Measure3", "Hull"})
+            QVERIFY2(!all.contains(absent), qPrintable(absent));
+        const QStringList areas{"Measure1", "Measure2", "Deck 4"};
+        for (int a = 0; a < areas.size(); ++a) {
+            // The PDF's text has the font's "fi" ligature.
+            const QString first = pdfText(file, 2 + 2 * a).replace(QChar(0xfb01), "fi");
+            QVERIFY2(first.contains("Coating thickness inspection report") && first.contains(areas.at(a))
+                         && first.contains(QRegularExpression(QString("\\b%1\\s*/\\s*7\\b").arg(2 + 2 * a))),
+                     qPrintable(first));
+            // An NDFT rule set without a maximum says so.
+            QVERIFY2(first.contains("No maximum specified"), qPrintable(first));
+            QVERIFY(pdfText(file, 3 + 2 * a).contains("Readings — " + areas.at(a)));
+        }
     }
 
     // A name without a suffix gets ".pdf"; a disk that fills up (the
@@ -251,7 +349,6 @@ private slots:
 
         QCOMPARE(writeReport(), saved("inspection.pdf"));
         const QString report = pdfText(path("inspection.pdf")).simplified();
-        QFile::copy(path("inspection.pdf"), "/tmp/i18-report-" + QString(QTest::currentDataTag()).left(12) + ".pdf"); // SCRATCH
         QVERIFY2(report.contains("Verdict " + verdict), qPrintable(report.left(2000)));
         exportWorkbook("judged.xlsx");
         const QString summary = QString::fromUtf8(member(path("judged.xlsx"), "xl/worksheets/sheet2.xml"));
