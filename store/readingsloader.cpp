@@ -20,8 +20,8 @@ QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64
     QList<DmmData *> readings;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis"
-                                 " FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
+    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis,"
+                                 " excluded FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
     query.addBindValue(databaseId);
     query.addBindValue(belowSeq);
     query.exec();
@@ -49,6 +49,8 @@ QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64
         if (readBasis != basis)
             basis = readBasis;
         reading->setBasis(basis);
+        if (!query.value(8).isNull())
+            reading->setExclusion(query.value(8).toString());
         readings.append(reading);
     }
     if (query.lastError().isValid())

@@ -589,6 +589,13 @@ void SessionStore::setActiveItem(qint64 item)
     queue({StoreChange::Activate, item, {}, 0, {}});
 }
 
+void SessionStore::setExclusion(qint64 item, int index, const QString &reason)
+{
+    StoreChange change{StoreChange::Exclusion, item, reason, 0, {}};
+    change.readingIndex = index;
+    queue(change);
+}
+
 void SessionStore::setOutbox(bool on)
 {
     StoreWriter *writer = m_writer.get();
