@@ -200,10 +200,20 @@ void Widget::takeStoredReadings(ItemData *item)
 // in front.
 void Widget::loadPendingReadings()
 {
+    // After an unclean end the store is checked first, on a thread of its
+    // own while the window goes on; the readings are read once it is known
+    // sound (or the store was moved aside and they are gone).
     if (sessionStore->mode() == SessionStore::Mode::Checking) {
-        const BusyNotice busy(ui->statusBar,
-                              tr("Checking the session store, as Merido did not end cleanly last time..."));
-        sessionStore->checkNow();
+        if (sessionStore->startCheck()) {
+            auto busy = std::make_shared<BusyNotice>(
+                ui->statusBar, tr("Checking the session store, as Merido did not end cleanly last time..."));
+            auto done = std::make_shared<QMetaObject::Connection>();
+            *done = connect(sessionStore, &SessionStore::checked, this, [this, busy, done] {
+                disconnect(*done);
+                loadPendingReadings();
+            });
+        }
+        return;
     }
     ItemData *item = pendingItem;
     pendingItem = nullptr;

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -96,6 +98,8 @@ SessionStore::~SessionStore()
     // The window that listens may be half destroyed by now.
     blockSignals(true);
     flush();
+    if (m_checkThread)
+        m_checkThread->wait();
     QMetaObject::invokeMethod(m_writer.get(), [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
@@ -150,12 +154,44 @@ void SessionStore::open(const QString &folder, bool checkLater)
         m_mode = Mode::Checking;
 }
 
+bool SessionStore::startCheck()
+{
+    if (m_mode != Mode::Checking || m_checkThread)
+        return false;
+    m_checkThread.reset(QThread::create([this, file = filePath()] {
+        static QAtomicInt connections;
+        const QString connection = QStringLiteral("merido-session-check-%1").arg(++connections);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            // A check that cannot run here runs on the store's own connection.
+            m_checkResult = !db.open() ? CheckResult::NotRun
+                            : checkIntegrity(db) ? CheckResult::Sound
+                                                 : CheckResult::Damaged;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }));
+    connect(m_checkThread.get(), &QThread::finished, this, &SessionStore::checkNow);
+    m_checkThread->start();
+    return true;
+}
+
 void SessionStore::checkNow()
 {
     if (m_mode != Mode::Checking)
         return;
     QSqlDatabase db = database(m_connection);
-    OpenResult result = checkIntegrity(db) ? prepareForWriting(db) : OpenResult::Damaged;
+    CheckResult outcome = CheckResult::NotRun;
+    if (m_checkThread) {
+        m_checkThread->wait();
+        m_checkThread.reset();
+        outcome = m_checkResult;
+    }
+    if (outcome == CheckResult::NotRun)
+        outcome = checkIntegrity(db) ? CheckResult::Sound : CheckResult::Damaged;
+    OpenResult result = outcome == CheckResult::Sound ? prepareForWriting(db) : OpenResult::Damaged;
     const bool damaged = result == OpenResult::Damaged;
     if (damaged) {
         // What was handed out came from the damaged file.
@@ -177,6 +213,7 @@ void SessionStore::checkNow()
     }
     if (damaged)
         emit restarted();
+    emit checked();
 }
 
 void SessionStore::forgetContents()

@@ -462,6 +462,40 @@ private slots:
         QCOMPARE(children(), QStringList({"Measure1"}));
     }
 
+    // The check after an unclean end runs on a thread of its own: the
+    // window's event loop goes on and the status bar says what it does;
+    // the active item's readings are read once the store is known sound.
+    void checkLetsTheWindowGoOn()
+    {
+        const int count = 100000;
+        addLargeItem(count);
+        w.activate(w.node(1, 1));
+        w.closeWindow();
+        QFile lock(folder() + "/session.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\ntst_sessionwindow\n\n");
+        lock.close();
+
+        w.window = new Widget;
+        const SessionStore *store = w.window->findChild<SessionStore *>();
+        const QString checking("Checking the session store, as Merido did not end cleanly last time...");
+        int ticksWhileChecking = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            ticksWhileChecking += store->mode() == SessionStore::Mode::Checking
+                && w.window->statusBar()->currentMessage() == checking;
+        });
+        ticker.start(1);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.waitForStoredReadings();
+        ticker.stop();
+        QVERIFY(ticksWhileChecking > 0);
+        QVERIFY(w.window->statusBar()->currentMessage() != checking);
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        QCOMPARE(w.table()->rowCount(), count);
+    }
+
     // A store that cannot be opened at start but can later: its items are
     // shown, this session's Store Data readings go into the stored Store Data
     // and its new items stay new; the next start shows all of them.

@@ -4,6 +4,7 @@
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/readingsloader.h"
+#include "store/sessionstore.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -73,7 +74,10 @@ void WindowDriver::activate(const QModelIndex &node) const
 
 void WindowDriver::waitForStoredReadings() const
 {
-    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<ReadingsLoader *>().isEmpty(), 20000);
+    const SessionStore *store = window->findChild<SessionStore *>();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<ReadingsLoader *>().isEmpty()
+                                 && (!store || store->mode() != SessionStore::Mode::Checking),
+                             20000);
 }
 
 QAbstractItemModel *WindowDriver::table() const
