@@ -358,7 +358,7 @@ private slots:
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         auto carols = [&b] {
             for (const TeamItems::Item &item : b.team->items().items()) {
-                if (item.inspector == QLatin1String("Carol"))
+                if (item.inspector == QLatin1String("Carol") && item.name == QLatin1String("Measure1"))
                     return item.readings.size();
             }
             return -1;
