@@ -115,6 +115,7 @@ private:
     QList<QAction *> itemActionsFor(const QModelIndex &index) const;
     void refreshItemView();
     void reloadItemView();
+    void fillCharts();
     void refreshStatistics();
     void refreshReadouts();
     QString thicknessTitle(const QString &unit) const;
@@ -137,6 +138,9 @@ private:
     void initJobs();
     void slotJobReport();
     InspectionSettings withEnteredCount(InspectionSettings edited) const;
+    // Excluded readings (inspection/exclusionhooks.cpp).
+    void initExclusions();
+    void setReadingExclusion(int row, const QString &reason);
     void delay(int ms);
     // The session store's hooks (store/sessionhooks.cpp).
     QModelIndex restoreSession(QStandardItem *storeGroup);

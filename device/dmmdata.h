@@ -31,6 +31,13 @@ public:
     void setUnit(const QString &unit) { m_unit = unit; }
     QString basis() const { return m_basis; }
     void setBasis(const QString &basis) { m_basis = basis; }
+    // A reading the inspector set aside: it stays in the item, and the
+    // figures, charts and verdict leave it out. The reason is never empty
+    // for an excluded reading.
+    bool isExcluded() const { return !m_exclusionReason.isNull(); }
+    QString exclusionReason() const { return m_exclusionReason; }
+    // An empty reason includes the reading again.
+    void setExclusion(const QString &reason) { m_exclusionReason = reason.isEmpty() ? QString() : reason; }
 
 private:
     QDateTime m_time;
@@ -38,12 +45,14 @@ private:
     double m_valueMil = 0;
     QString m_textUm;
     QString m_textMil;
-    qint32 m_overRange = 0;
     QString m_unit;
     QString m_basis;
+    // Beside the spare flags, so that the record keeps its size.
+    qint32 m_overRange = 0;
     // Spare flags a plug-in may give a meaning; the application never reads them.
     quint8 m_spare1 = 0;
     quint8 m_spare2 = 0;
     quint8 m_spare3 = 0;
     bool m_spareFlag = false;
+    QString m_exclusionReason; // null while the reading counts
 };

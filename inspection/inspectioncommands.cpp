@@ -39,6 +39,7 @@ void Widget::initInspection()
     connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
     connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
     initJobs();
+    initExclusions();
 }
 
 // The page shows the active item's settings in the item's unit.

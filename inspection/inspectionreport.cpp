@@ -134,12 +134,18 @@ int InspectionReport::layOut(QPainter &painter, const QRect &page)
     spots = spotEntries();
     values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
+    excludedRows.clear();
+    for (int i = 0; i < readings.size(); ++i) {
+        if (readings.at(i)->isExcluded())
+            excludedRows << i;
+    }
+    excludedPages = (excludedRows.size() + entryRows - 1) / qMax(1, entryRows);
     const int spotsPerPage = qMax(1, entryRows * spots.columns);
     const int perPage = qMax(1, entryRows * values.columns);
     spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
     readingPages = (values.list.size() + perPage - 1) / perPage;
     const int photoPages = (photos.size() + 1) / 2;
-    pages = 1 + photoPages + spotPages + readingPages + reportSettings.hasSignOff();
+    pages = 1 + photoPages + spotPages + excludedPages + readingPages + reportSettings.hasSignOff();
     return pages;
 }
 
@@ -178,6 +184,8 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
                         spotsPerPage);
         });
     }
+    for (int p = 0; p < excludedPages; ++p)
+        drawPage([&] { drawExcluded(painter, area, p * entryRows, entryRows); });
     for (int p = 0; p < readingPages; ++p) {
         drawPage([&] {
             drawEntries(painter, column, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
@@ -194,6 +202,36 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
     // The values are drawn: a job of many areas need not hold them all at once.
     spots = {};
     values = {};
+    excludedRows = {};
+}
+
+// The excluded readings, one to a line: number, time, value and reason.
+void InspectionReport::drawExcluded(QPainter &painter, const QRect &area, int first, int count)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, painter.fontMetrics().ascent(), tr("Excluded readings — %1").arg(itemName));
+    const int top = 2 * lineHeight;
+    const int columns[] = {0, mm(15), mm(55), mm(80), area.width()};
+    const auto drawLine = [&](int y, const QStringList &cells) {
+        for (int c = 0; c < cells.size(); ++c) {
+            const QRect cell(columns[c], y, columns[c + 1] - columns[c] - mm(3), lineHeight);
+            painter.drawText(cell, (c == 0 || c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                             painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, cell.width()));
+        }
+    };
+    painter.setFont(sized(body, body.pointSizeF(), true));
+    drawLine(top, {tr("No."), tr("Time"), tr("Value (%1)").arg(Thickness::unitText(unit)), tr("Reason")});
+    painter.setFont(body);
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(0, top + lineHeight, area.width(), top + lineHeight);
+    const int last = qMin(excludedRows.size(), first + count);
+    for (int i = first; i < last; ++i) {
+        const DmmData *reading = readings.at(excludedRows.at(i));
+        drawLine(top + (1 + i - first) * lineHeight,
+                 {QString::number(excludedRows.at(i) + 1), reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                  ItemData::textIn(reading, unit).trimmed(), reading->exclusionReason()});
+    }
 }
 
 int InspectionReport::drawFirstPage(QPainter &painter, const QRect &area)
@@ -428,7 +466,7 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
     const double width = (high - low) / classes;
     QVector<int> counts(classes, 0);
     for (const DmmData *reading : readings) {
-        if (reading->overRange() != 0)
+        if (reading->overRange() != 0 || reading->isExcluded())
             continue;
         const int k = int((ItemData::valueIn(reading, unit) - low) / width);
         ++counts[qBound(0, k, classes - 1)];
@@ -474,7 +512,7 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
     QVector<double> values;
     values.reserve(readings.size());
     for (const DmmData *reading : readings) {
-        if (reading->overRange() == 0)
+        if (reading->overRange() == 0 && !reading->isExcluded())
             values << ItemData::valueIn(reading, unit);
     }
     const QList<ChartReference> lines = referenceLines(statistics.settings());
@@ -522,8 +560,13 @@ InspectionReport::Entries InspectionReport::readingEntries() const
     entries.list.reserve(readings.size());
     for (int i = 0; i < readings.size(); ++i) {
         const DmmData *reading = readings.at(i);
-        const bool marked = limits.isOutside(reading);
         const QString text = ItemData::textIn(reading, unit).trimmed();
+        if (reading->isExcluded()) {
+            entries.append({QString::number(i + 1), QStringLiteral("(%1)").arg(text), false});
+            entries.anyExcluded = true;
+            continue;
+        }
+        const bool marked = limits.isOutside(reading);
         entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;
@@ -538,12 +581,11 @@ InspectionReport::Entries InspectionReport::spotEntries() const
     if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
     const QVector<InspectionStatistics::Spot> &spots = statistics.spots();
-    const int size = statistics.settings().spotSize;
     for (int i = 0; i < spots.size(); ++i) {
         const InspectionStatistics::Spot &spot = spots.at(i);
         const bool marked = !spot.passed;
         const QString text = spot.overRange ? QStringLiteral("OL") : thickness(statistics.spotMean(spot));
-        const QString number = tr("%1 (%2–%3)").arg(i + 1).arg(i * size + 1).arg((i + 1) * size);
+        const QString number = tr("%1 (%2–%3)").arg(i + 1).arg(spot.first + 1).arg(spot.last + 1);
         entries.append({number, marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;
@@ -558,9 +600,14 @@ void InspectionReport::drawEntries(QPainter &painter, TextColumn &column, const 
     painter.setFont(sized(body, 11, true));
     painter.drawText(0, painter.fontMetrics().ascent(), tr("%1 — %2").arg(title, itemName));
     painter.setFont(body);
+    QStringList keys;
+    if (entries.anyExcluded)
+        keys << tr("( ) excluded");
     if (entries.anyMarked)
+        keys << tr("* outside the limits (%1)").arg(Thickness::unitText(unit));
+    if (!keys.isEmpty())
         painter.drawText(QRect(0, 0, area.width(), lineHeight * 3 / 2), Qt::AlignRight | Qt::AlignVCenter,
-                         tr("* outside the limits (%1)").arg(Thickness::unitText(unit)));
+                         keys.join(QStringLiteral("   ")));
 
     const int top = 2 * lineHeight;
     const int rows = entryRows;

@@ -23,8 +23,9 @@ class TextColumn;
 // The inspection report of one item as a PDF for the client: the job
 // details, the requirements and the time span of the readings; the verdict
 // with every rule and the statistics; a histogram and a trend chart drawn as
-// vectors; the spots of the SSPC-PA 2 rules; then every reading in compact
-// columns with the out-of-limit values marked. Each page carries "n / N" and
+// vectors; the spots of the SSPC-PA 2 rules; the excluded readings with
+// their reasons; then every reading in compact columns with the
+// out-of-limit values marked and the excluded ones in brackets. Each page carries "n / N" and
 // the report date at its foot. The item's photos follow the first page, two
 // to a page. With report settings, every page carries the
 // firm's header, the first page the client and references, and a last page
@@ -73,6 +74,7 @@ private:
     {
         QVector<Entry> list;
         bool anyMarked = false;
+        bool anyExcluded = false;
         int columns = 6;       // number / value pairs across a page
         int numberPercent = 40; // of a pair's width
         void append(const Entry &entry)
@@ -94,6 +96,7 @@ private:
                      const QString &numberTitle, const QString &valueTitle, const Entries &entries, int first,
                      int count);
     void drawPhotos(QPainter &painter, const QRect &area, int first);
+    void drawExcluded(QPainter &painter, const QRect &area, int first, int count);
     void drawFooter(QPainter &painter, const QRect &page, int number);
     Entries readingEntries() const;
     Entries spotEntries() const;
@@ -118,5 +121,7 @@ private:
     Entries values;
     int spotPages = 0;
     int readingPages = 0;
+    QVector<int> excludedRows; // places of the excluded readings
+    int excludedPages = 0;
     int numbered = 0; // the pages of the whole document
 };

@@ -2,6 +2,7 @@
 
 #include "device/dmmdata.h"
 
+#include <algorithm>
 #include <cmath>
 
 using Thickness::Wide;
@@ -19,7 +20,6 @@ RequiredSteps::RequiredSteps(const InspectionSettings &settings)
 InspectionStatistics::InspectionStatistics(const InspectionSettings &settingsInUnit)
     : target(settingsInUnit)
     , steps(settingsInUnit)
-    , unitsPerStep(1.0 / Thickness::perUnit(settingsInUnit.unit))
     // A whole number of steps is at least 4/5 of the NDFT when it is at least
     // that fraction rounded up; the same for 9/10.
     , least80(qint64(Thickness::divide(4 * Wide(steps.ndft), 5, Thickness::Rounding::Up)))
@@ -38,57 +38,81 @@ InspectionStatistics InspectionStatistics::of(const QList<DmmData *> &readings, 
 
 void InspectionStatistics::add(const DmmData *reading)
 {
-    if (reading->overRange() != 0)
-        addOverRange(reading->overRange());
-    else
-        addSteps(Thickness::ofReading(reading));
+    const int index = offered++;
+    if (reading->isExcluded())
+        return;
+    count(reading, 1);
+    if (target.ruleSet == RuleSet::SspcPa2)
+        addToSpot(index, reading->overRange() != 0, Thickness::ofReading(reading) - steps.correction);
 }
 
 void InspectionStatistics::addOverRange(int direction)
 {
+    const int index = offered++;
     ++(direction > 0 ? overHigh : overLow);
-    if (target.ruleSet != RuleSet::SspcPa2)
-        return;
-    spotOverRange = true;
-    if (++spotCount == target.spotSize)
-        closeSpot();
+    if (target.ruleSet == RuleSet::SspcPa2)
+        addToSpot(index, true, 0);
 }
 
 void InspectionStatistics::addSteps(qint64 raw)
 {
-    ++n;
-    sum += raw;
-    const double value = raw * unitsPerStep;
-    const double delta = value - average;
-    average += delta / n;
-    squares += delta * (value - average);
-    if (n == 1 || raw < lowest)
-        lowest = raw;
-    if (n == 1 || raw > highest)
-        highest = raw;
+    const int index = offered++;
+    countSteps(raw, 1);
+    if (target.ruleSet == RuleSet::SspcPa2)
+        addToSpot(index, false, raw - steps.correction);
+}
 
+void InspectionStatistics::exclusionChanged(const QList<DmmData *> &readings, int index)
+{
+    if (index < 0 || index >= offered || index >= readings.size())
+        return;
+    const DmmData *reading = readings.at(index);
+    count(reading, reading->isExcluded() ? -1 : 1);
+    if (target.ruleSet == RuleSet::SspcPa2)
+        regroupSpots(readings, index);
+}
+
+void InspectionStatistics::count(const DmmData *reading, int sign)
+{
+    if (reading->overRange() != 0)
+        (reading->overRange() > 0 ? overHigh : overLow) += sign;
+    else
+        countSteps(Thickness::ofReading(reading), sign);
+}
+
+void InspectionStatistics::countSteps(qint64 raw, int sign)
+{
+    if (sign > 0)
+        values.add(raw);
+    else
+        values.remove(raw);
     const qint64 judged = raw - steps.correction;
     if (steps.ndft > 0) {
-        underNdft += judged < steps.ndft;
-        under80 += judged < least80;
-        under90 += judged < least90;
+        underNdft += sign * (judged < steps.ndft);
+        under80 += sign * (judged < least80);
+        under90 += sign * (judged < least90);
     }
-    underMinimum += steps.hasMinimum && judged < steps.minimum;
-    overMaximum += steps.hasMaximum && judged > steps.maximum;
+    underMinimum += sign * (steps.hasMinimum && judged < steps.minimum);
+    overMaximum += sign * (steps.hasMaximum && judged > steps.maximum);
+}
 
-    // Spots are judged by the SSPC-PA 2 rules alone.
-    if (target.ruleSet != RuleSet::SspcPa2)
-        return;
-    spotSum += judged;
+void InspectionStatistics::addToSpot(int index, bool overRange, qint64 judged)
+{
+    if (spotCount == 0)
+        spotFirst = index;
+    if (overRange)
+        spotOverRange = true;
+    else
+        spotSum += judged;
     if (++spotCount == target.spotSize)
-        closeSpot();
+        closeSpot(index);
 }
 
 // Judges the spot that has all its readings: one over range leaves it
 // outside, with no mean.
-void InspectionStatistics::closeSpot()
+void InspectionStatistics::closeSpot(int last)
 {
-    Spot spot{spotSum, spotOverRange, !spotOverRange && spotPasses(spotSum)};
+    Spot spot{spotSum, spotOverRange, !spotOverRange && spotPasses(spotSum), spotFirst, last};
     spotList.append(spot);
     spotsFailing += !spot.passed;
     if (spot.overRange) {
@@ -109,19 +133,57 @@ void InspectionStatistics::closeSpot()
     openArea = Area();
 }
 
+// The spots before the one that holds `index` stay as they are; that one and
+// every later one are dropped and formed again from the readings not
+// excluded, as if the readings had been taken so. An exclusion near the end,
+// the usual case, costs a spot or two.
+void InspectionStatistics::regroupSpots(const QList<DmmData *> &readings, int index)
+{
+    const auto holding = std::lower_bound(spotList.cbegin(), spotList.cend(), index,
+                                          [](const Spot &spot, int place) { return spot.last < place; });
+    const int kept = int(holding - spotList.cbegin());
+    for (auto spot = holding; spot != spotList.cend(); ++spot) {
+        spotsFailing -= !spot->passed;
+        if (spot->overRange)
+            --spotsOverRange;
+        else
+            spotSums -= spot->sum;
+    }
+    spotList.resize(kept);
+    const int keptAreas = kept / spotsPerArea;
+    for (int area = keptAreas; area < areaList.size(); ++area)
+        areasFailing -= !areaList.at(area).passed;
+    areaList.resize(keptAreas);
+    openArea = Area();
+    for (int spot = keptAreas * spotsPerArea; spot < kept; ++spot) {
+        if (!spotList.at(spot).overRange) {
+            openArea.sum += spotList.at(spot).sum;
+            ++openArea.measuredSpots;
+        }
+    }
+    spotSum = 0;
+    spotCount = 0;
+    spotOverRange = false;
+    for (int place = kept > 0 ? spotList.constLast().last + 1 : 0; place < offered; ++place) {
+        const DmmData *reading = readings.at(place);
+        if (!reading->isExcluded())
+            addToSpot(place, reading->overRange() != 0, Thickness::ofReading(reading) - steps.correction);
+    }
+}
+
 double InspectionStatistics::mean() const
 {
-    return n > 0 ? double(judgedSum()) / n / Thickness::perUnit(target.unit) : 0;
+    return count() > 0 ? double(judgedSum()) / count() / Thickness::perUnit(target.unit) : 0;
 }
 
 double InspectionStatistics::rawMean() const
 {
-    return n > 0 ? double(sum) / n / Thickness::perUnit(target.unit) : 0;
+    return count() > 0 ? double(values.sum()) / count() / Thickness::perUnit(target.unit) : 0;
 }
 
 double InspectionStatistics::standardDeviation() const
 {
-    return n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    return values.standardDeviation() / Thickness::perUnit(target.unit);
 }
 
 double InspectionStatistics::variation() const

@@ -2,6 +2,7 @@
 
 #include "inspectionsettings.h"
 #include "thickness.h"
+#include "valuetally.h"
 
 #include <QVector>
 
@@ -32,6 +33,10 @@ struct RequiredSteps
 // a limit as "sum >= n x limit", the same readings in any order give the
 // same figures, and a reading can later be taken out again by subtracting.
 //
+// Excluded readings (DmmData::isExcluded) are passed over as if they had
+// never been taken: they keep their place in the item but count nowhere,
+// and the spots are formed from the readings left.
+//
 // The figures shown (mean, minimum, maximum) are of the judged readings, in
 // the unit the settings were converted to; rawMean() is before the
 // correction. Over-range readings count in total(): "OL" lies above any
@@ -41,12 +46,14 @@ class InspectionStatistics
 public:
     // A spot of consecutive readings under the SSPC-PA 2 rules: the sum of
     // its readings in steps, or the over-range reading that leaves it with
-    // no mean.
+    // no mean, and the places in the item of its first and last reading.
     struct Spot
     {
         Thickness::Wide sum = 0;
         bool overRange = false;
         bool passed = false;
+        int first = 0;
+        int last = 0;
     };
 
     InspectionStatistics() = default;
@@ -56,7 +63,13 @@ public:
     static InspectionStatistics of(const QList<DmmData *> &readings, const QString &unit,
                                    const InspectionSettings &settings);
 
+    // The next reading of the item; an excluded one only takes its place.
     void add(const DmmData *reading);
+    // The reading at `index` of `readings`, the item's readings as they were
+    // added, has just been excluded or included again: its figures are
+    // taken out or put back in O(log n). Under the SSPC-PA 2 rules the spots
+    // from the one it falls in are formed again from the readings after it.
+    void exclusionChanged(const QList<DmmData *> &readings, int index);
     // One in-range reading in steps, as it was measured.
     void addSteps(qint64 steps);
     // An in-range reading in the settings' unit, at the gauge's resolution.
@@ -70,18 +83,20 @@ public:
     void setJob(const JobDetails &job) { target.job = job; }
 
     // Every reading taken, over range included: the whole of every share.
-    int total() const { return n + overHigh + overLow; }
+    int total() const { return values.count() + overHigh + overLow; }
     // The in-range readings: the mean and spread are of these.
-    int count() const { return n; }
+    int count() const { return values.count(); }
     int overRangeCount() const { return overHigh + overLow; }
+    // Readings passed over as excluded.
+    int excludedCount() const { return offered - total(); }
     // Over-range readings that no rule can judge: "-OL", and "OL" without a
     // maximum.
     int unjudgedCount() const { return overLow + (steps.hasMaximum ? 0 : overHigh); }
 
     // Sum of the judged in-range readings (less the correction), in steps.
-    Thickness::Wide judgedSum() const { return sum - Thickness::Wide(n) * steps.correction; }
-    qint64 lowestSteps() const { return lowest - steps.correction; }
-    qint64 highestSteps() const { return highest - steps.correction; }
+    Thickness::Wide judgedSum() const { return values.sum() - Thickness::Wide(count()) * steps.correction; }
+    qint64 lowestSteps() const { return values.lowest() - steps.correction; }
+    qint64 highestSteps() const { return values.highest() - steps.correction; }
 
     // The figures in the settings' unit, of the judged readings.
     double mean() const;
@@ -92,7 +107,7 @@ public:
     double variation() const;
     double minimum() const { return Thickness::toValue(lowestSteps(), target.unit); }
     double maximum() const { return Thickness::toValue(highestSteps(), target.unit); }
-    double range() const { return Thickness::toValue(highest - lowest, target.unit); }
+    double range() const { return Thickness::toValue(values.highest() - values.lowest(), target.unit); }
 
     int belowNdft() const { return underNdft; }
     int below80() const { return under80; }
@@ -135,22 +150,24 @@ public:
     int failingAreas() const { return areasFailing; }
 
 private:
-    void closeSpot();
+    // Counts a reading in (+1) or out (-1) of every figure but the spots.
+    void count(const DmmData *reading, int sign);
+    void countSteps(qint64 raw, int sign);
+    // Puts a counted reading into the open spot; `judged` is unused for an
+    // over-range one.
+    void addToSpot(int index, bool overRange, qint64 judged);
+    void closeSpot(int last);
+    void regroupSpots(const QList<DmmData *> &readings, int index);
 
     InspectionSettings target;
     RequiredSteps steps;
-    double unitsPerStep = 1.0 / Thickness::perMicrometre;
     qint64 least80 = 0; // the fewest steps at or above 80 % and 90 % of the NDFT
     qint64 least90 = 0;
 
-    int n = 0;
+    int offered = 0; // every reading added, excluded ones too
+    ValueTally values; // the in-range readings in raw steps
     int overHigh = 0;
     int overLow = 0;
-    Thickness::Wide sum = 0; // raw steps
-    double average = 0;      // Welford's running mean and squared deviations
-    double squares = 0;
-    qint64 lowest = 0;
-    qint64 highest = 0;
     int underNdft = 0;
     int under80 = 0;
     int under90 = 0;
@@ -159,6 +176,7 @@ private:
 
     Thickness::Wide spotSum = 0;
     int spotCount = 0;
+    int spotFirst = 0;
     bool spotOverRange = false;
     QVector<Spot> spotList;
     Thickness::Wide spotSums = 0;

@@ -70,10 +70,9 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
         rows << QVariantList{StatisticsTexts(s).basis};
     if (target.ruleSet == RuleSet::SspcPa2 && !s.spots().isEmpty()) {
         rows << QVariantList{} << QVariantList{tr("Spot"), tr("Readings"), tr("Mean"), tr("Result")};
-        const int size = target.spotSize;
         for (int i = 0; i < s.spots().size(); ++i) {
             const InspectionStatistics::Spot &spot = s.spots().at(i);
-            const QString numbers = QStringLiteral("%1–%2").arg(i * size + 1).arg((i + 1) * size);
+            const QString numbers = QStringLiteral("%1–%2").arg(spot.first + 1).arg(spot.last + 1);
             rows << QVariantList{i + 1, numbers, spot.overRange ? QVariant(QStringLiteral("OL")) : figure(s.spotMean(spot)),
                                  InspectionRules::resultText(spot.passed)};
         }

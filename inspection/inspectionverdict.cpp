@@ -289,6 +289,11 @@ InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
         verdict.notes << tr("1 reading over range not judged");
     else if (unjudged > 1)
         verdict.notes << tr("%1 readings over range not judged").arg(unjudged);
+    const int excluded = s.excludedCount();
+    if (excluded == 1)
+        verdict.notes << tr("1 reading excluded, not counted");
+    else if (excluded > 1)
+        verdict.notes << tr("%1 readings excluded, not counted").arg(excluded);
     if (s.required().correction > 0)
         verdict.notes << tr("Readings judged less the roughness correction of %1")
                              .arg(Writer(s).thickness(s.required().correction, 1, decimalsFor(s.settings().unit)));

@@ -4,6 +4,7 @@
 #include "itemdata.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace {
 const int columns = 5;
@@ -32,6 +33,25 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
     const DmmData *reading = dataList.at(index.row());
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    // An excluded reading stays in its row, struck through and greyed, its
+    // reason as the tool tip.
+    if (reading->isExcluded()) {
+        switch (role) {
+        case Qt::FontRole: {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        case Qt::ForegroundRole:
+            return QColor(Qt::gray);
+        case Qt::ToolTipRole:
+            return tr("Excluded: %1").arg(reading->exclusionReason());
+        case Qt::BackgroundRole:
+            return QVariant();
+        default:
+            break;
+        }
+    }
     if ((role == Qt::ForegroundRole || role == Qt::BackgroundRole) && index.column() == 2 && isOutOfLimit(reading))
         return role == Qt::ForegroundRole ? QColor(0xb7, 0x1c, 0x1c) : QColor(0xff, 0xcd, 0xd2);
     if (role != Qt::DisplayRole)
@@ -114,6 +134,12 @@ void DataModel::clearData()
     beginRemoveRows(QModelIndex(), 0, dataList.size() - 1);
     dataList.clear();
     endRemoveRows();
+}
+
+void DataModel::readingChanged(int row)
+{
+    if (row >= 0 && row < dataList.size())
+        emit dataChanged(index(row, 0), index(row, columns - 1));
 }
 
 void DataModel::setItem(ItemData *item)

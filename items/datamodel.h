@@ -9,7 +9,8 @@ class DmmData;
 class ItemData;
 
 // The reading table of the active item: number, time, value, unit, basis.
-// It borrows the item's readings and never deletes them.
+// It borrows the item's readings and never deletes them. An excluded reading
+// is struck through and greyed, with its reason as the tool tip.
 class DataModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     int setDataList(const QList<DmmData *> &list);
     void clearData();
     void setItem(ItemData *item);
+    // The reading of the row was excluded or included again.
+    void readingChanged(int row);
     // Values outside the limits (in the item's unit) are coloured; inactive
     // limits colour nothing.
     void setReadingLimits(const ReadingLimits &limits);

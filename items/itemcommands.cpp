@@ -301,6 +301,23 @@ void Widget::refreshItemView()
 // the item's unit.
 void Widget::reloadItemView()
 {
+    dataModel->clearData();
+    dataModel->setDataList(activeItem->dataList());
+    ui->tv->scrollToBottom();
+    fillCharts();
+
+    // Activation sets the unit without a recount: statistics taken in the
+    // old unit are taken again. An item never counted keeps its "0" texts.
+    if (activeItem->statistics()->count > 0)
+        activeItem->updateStatistics();
+    refreshReadouts();
+    reloadInspection();
+}
+
+// The histogram and the trend chart of the active item's readings, in the
+// item's unit; excluded readings are left out of both.
+void Widget::fillCharts()
+{
     const QString unit = activeItem->unit();
     const bool um = unit == QLatin1String("um");
     const QList<DmmData *> readings = activeItem->dataList();
@@ -309,14 +326,12 @@ void Widget::reloadItemView()
     values.reserve(readings.size());
     points.reserve(readings.size());
     for (const DmmData *reading : readings) {
+        if (reading->isExcluded())
+            continue;
         const double value = ItemData::plotValueIn(reading, unit);
         values.append(value);
         points.append(new ChartPoint(value, reading->time(), QVariant()));
     }
-
-    dataModel->clearData();
-    dataModel->setDataList(readings);
-    ui->tv->scrollToBottom();
 
     const QString title = thicknessTitle(unit);
     histogram->clearValues();
@@ -328,13 +343,6 @@ void Widget::reloadItemView()
     ui->chart->setYTitle(title);
     ui->chart->setDecimals(um ? 1 : 2);
     ui->chart->appendPoints(points, 0);
-
-    // Activation sets the unit without a recount: statistics taken in the
-    // old unit are taken again. An item never counted keeps its "0" texts.
-    if (activeItem->statistics()->count > 0)
-        activeItem->updateStatistics();
-    refreshReadouts();
-    reloadInspection();
 }
 
 // Any unit but one spelled "um" in any case is titled as mils.

@@ -59,12 +59,22 @@ void ItemData::clearData()
 void ItemData::resetRunningTotals()
 {
     m_summed = 0;
-    m_inRange = 0;
     m_overHigh = 0;
     m_overLow = 0;
-    m_sum = 0;
-    m_min = 0;
-    m_max = 0;
+    m_values = ValueTally();
+}
+
+void ItemData::count(const DmmData *reading, int sign)
+{
+    if (reading->overRange() != 0) {
+        (reading->overRange() > 0 ? m_overHigh : m_overLow) += sign;
+        return;
+    }
+    const qint64 steps = Thickness::fromValue(valueIn(reading, m_summedUnit), m_summedUnit);
+    if (sign > 0)
+        m_values.add(steps);
+    else
+        m_values.remove(steps);
 }
 
 void ItemData::updateStatistics()
@@ -75,21 +85,34 @@ void ItemData::updateStatistics()
     }
     for (; m_summed < m_dataList.size(); ++m_summed) {
         const DmmData *reading = m_dataList.at(m_summed);
-        if (reading->overRange() != 0) {
-            ++(reading->overRange() > 0 ? m_overHigh : m_overLow);
-            continue;
-        }
-        const double value = valueIn(reading, m_unit);
-        if (m_inRange++ == 0)
-            m_min = m_max = value;
-        m_sum += value;
-        if (value <= m_min)
-            m_min = value;
-        if (value > m_max)
-            m_max = value;
+        if (!reading->isExcluded())
+            count(reading, 1);
     }
-    m_statistics->count = m_summed;
-    if (m_inRange == 0 && m_summed > 0) {
+    showTotals();
+}
+
+bool ItemData::setExclusion(int index, const QString &reason)
+{
+    if (index < 0 || index >= m_dataList.size())
+        return false;
+    DmmData *reading = m_dataList.at(index);
+    if (reading->isExcluded() == !reason.isEmpty() && reading->exclusionReason() == reason)
+        return false;
+    const bool wasExcluded = reading->isExcluded();
+    reading->setExclusion(reason);
+    // Readings not counted yet are counted as they are when their turn comes.
+    if (index < m_summed && m_summedUnit == m_unit && wasExcluded != reading->isExcluded()) {
+        count(reading, wasExcluded ? 1 : -1);
+        showTotals();
+    }
+    return true;
+}
+
+void ItemData::showTotals()
+{
+    const int inRange = m_values.count();
+    m_statistics->count = inRange + m_overHigh + m_overLow;
+    if (inRange == 0 && m_statistics->count > 0) {
         // Nothing in range to average: the readouts name the ends reached.
         const QString low = QStringLiteral("-OL");
         const QString high = QStringLiteral(" OL");
@@ -98,10 +121,10 @@ void ItemData::updateStatistics()
         m_statistics->average = m_overLow > 0 && m_overHigh > 0 ? QStringLiteral("--") : m_statistics->minimum;
         return;
     }
-    const double average = m_inRange > 0 ? m_sum / m_inRange : 0.0;
-    m_statistics->average = formatValue(average);
-    m_statistics->minimum = formatValue(m_min);
-    m_statistics->maximum = formatValue(m_max);
+    const qint64 perUnit = Thickness::perUnit(m_summedUnit);
+    m_statistics->average = formatValue(inRange > 0 ? double(m_values.sum()) / inRange / perUnit : 0.0);
+    m_statistics->minimum = formatValue(Thickness::toValue(m_values.lowest(), m_summedUnit));
+    m_statistics->maximum = formatValue(Thickness::toValue(m_values.highest(), m_summedUnit));
 }
 
 QString ItemData::formatValue(double value) const

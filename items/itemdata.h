@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/inspectionsettings.h"
+#include "inspection/valuetally.h"
 
 #include <QList>
 #include <QObject>
@@ -50,6 +51,10 @@ public:
     void appendData(DmmData *data, bool update);
     void clearData();
     void updateStatistics();
+    // Excludes the reading at `index` with a reason, or includes it again
+    // with none; the statistics follow in O(log n). False when nothing
+    // changed.
+    bool setExclusion(int index, const QString &reason);
     QString formatValue(double value) const;
 
     // The value of a reading in the given unit.
@@ -70,17 +75,18 @@ private:
     DataType m_type;
     InspectionSettings m_inspection;
 
-    // Running totals over the first m_summed readings, taken in m_summedUnit and
-    // in list order, so that an update after an append costs O(1) and gives the
-    // same results as a recount of every reading. An over-range reading is
-    // counted but carries no value: the sum, minimum and maximum are those of
-    // the m_inRange readings in range.
+    void count(const DmmData *reading, int sign);
+    void showTotals();
+
+    // Running totals over the first m_summed readings, taken in m_summedUnit,
+    // so that an update after an append or an exclusion costs O(log n) and
+    // gives the same results as a recount of every reading. Excluded
+    // readings count nowhere. An over-range reading is counted but carries
+    // no value: the sum, minimum and maximum are those of the readings in
+    // range, in whole steps of the unit (see Thickness).
     int m_summed = 0;
-    int m_inRange = 0;
     int m_overHigh = 0; // "OL"
     int m_overLow = 0;  // "-OL"
     QString m_summedUnit;
-    double m_sum = 0;
-    double m_min = 0;
-    double m_max = 0;
+    ValueTally m_values;
 };

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,7 +104,12 @@ QByteArray field(const QString &text)
 
 bool write(QIODevice *device, const QList<DmmData *> &readings, const QString &unit)
 {
-    QByteArray out = "No.,Time,Value,Unit,Basis,Over range\r\n";
+    // Columns for exclusions only where there are any: the table of an item
+    // without them stays as it always was.
+    const bool exclusions = std::any_of(readings.cbegin(), readings.cend(),
+                                        [](const DmmData *reading) { return reading->isExcluded(); });
+    QByteArray out = exclusions ? "No.,Time,Value,Unit,Basis,Over range,Excluded,Reason\r\n"
+                                : "No.,Time,Value,Unit,Basis,Over range\r\n";
     out.reserve(flushSize + 4096);
     const QByteArray unitCell = field(unit);
     // Most readings share a handful of bases: each is quoted once.
@@ -129,6 +135,10 @@ bool write(QIODevice *device, const QList<DmmData *> &readings, const QString &u
         out.append(basisCell);
         out.append(',');
         out.append(overRangeCells[qBound(-1, reading->overRange(), 1) + 1]);
+        if (exclusions) {
+            out.append(reading->isExcluded() ? ",yes," : ",,");
+            out.append(field(reading->exclusionReason()));
+        }
         out.append("\r\n");
         if (out.size() >= flushSize) {
             if (device->write(out) != out.size())

@@ -11,7 +11,8 @@ class QIODevice;
 // a header row, then one line per reading with its number, its time in ISO
 // 8601 with the local UTC offset, its value as a number with a full stop
 // (empty when over range), the unit, the basis and "OL" or "-OL" when over
-// range. No cell can start a spreadsheet formula.
+// range; when any reading is excluded, two more columns, "yes" for an
+// excluded reading and its reason. No cell can start a spreadsheet formula.
 namespace ReadingsCsv {
 
 // One cell: quoted when it holds a comma, a quote or a line break, and led

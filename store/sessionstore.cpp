@@ -495,8 +495,8 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
         return readings;
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis"
-                                 " FROM readings WHERE item_id = ? ORDER BY seq"));
+    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis,"
+                                 " excluded FROM readings WHERE item_id = ? ORDER BY seq"));
     query.addBindValue(m_ids.databaseIds.value(item));
     query.exec();
     // Records are filled straight from the columns; unit and basis rarely
@@ -521,6 +521,8 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
         if (readBasis != basis)
             basis = readBasis;
         reading->setBasis(basis);
+        if (!query.value(8).isNull())
+            reading->setExclusion(query.value(8).toString());
         readings.append(reading);
     }
     if (query.lastError().isValid()) {
@@ -596,6 +598,13 @@ void SessionStore::appendReading(qint64 item, const DmmData &reading)
 void SessionStore::setActiveItem(qint64 item)
 {
     queue({StoreChange::Activate, item, {}, 0, {}});
+}
+
+void SessionStore::setExclusion(qint64 item, int index, const QString &reason)
+{
+    StoreChange change{StoreChange::Exclusion, item, reason, 0, {}};
+    change.readingIndex = index;
+    queue(change);
 }
 
 void SessionStore::setOutbox(bool on)

@@ -52,7 +52,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -100,6 +100,9 @@ public:
     void clearItem(qint64 item);
     void appendReading(qint64 item, const DmmData &reading);
     void setActiveItem(qint64 item);
+    // Excludes the item's reading at `index` (oldest first) with a reason,
+    // or includes it again with an empty one.
+    void setExclusion(qint64 item, int index, const QString &reason);
     // The photos of an item as written so far, oldest first.
     QList<StoredPhoto> loadPhotos(qint64 item);
     // Adds, removes or captions a photo: kind is AddPhoto, RemovePhoto or

@@ -39,10 +39,13 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     m_insert.bindValue(0, int(change.kind));
     m_insert.bindValue(1, id);
     m_insert.bindValue(2, gid);
-    m_insert.bindValue(3, QVariant(QVariant::Int));
-    const bool hasText = change.kind == StoreChange::Rename || change.kind == StoreChange::Settings;
+    const bool exclusion = change.kind == StoreChange::Exclusion;
+    m_insert.bindValue(3, exclusion ? QVariant(change.readingIndex) : QVariant(QVariant::Int));
+    const bool hasText = change.kind == StoreChange::Rename || change.kind == StoreChange::Settings
+        || (exclusion && !change.name.isEmpty());
     m_insert.bindValue(4, hasText ? QVariant(change.name) : QVariant(QVariant::String));
-    m_insert.bindValue(5, change.kind == StoreChange::Append ? QVariant(readingSeq) : QVariant(QVariant::LongLong));
+    const bool hasReading = change.kind == StoreChange::Append || exclusion;
+    m_insert.bindValue(5, hasReading ? QVariant(readingSeq) : QVariant(QVariant::LongLong));
     if (change.kind == StoreChange::Delete)
         m_gids.remove(id);
     return exec(m_insert, error);
@@ -122,10 +125,20 @@ QString StoreOutbox::gidOf(qint64 id, QString *error)
         readings.addBindValue(int(StoreChange::Append));
         readings.addBindValue(gid);
         readings.addBindValue(id);
+        QSqlQuery exclusions(m_db);
+        exclusions.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, type, text, reading_seq)"
+                                          " SELECT ?, ?, ?, place, excluded, seq FROM (SELECT seq, excluded,"
+                                          " row_number() OVER (ORDER BY seq) - 1 AS place FROM readings"
+                                          " WHERE item_id = ?) WHERE excluded IS NOT NULL ORDER BY seq"));
+        exclusions.addBindValue(int(StoreChange::Exclusion));
+        exclusions.addBindValue(id);
+        exclusions.addBindValue(gid);
+        exclusions.addBindValue(id);
         QSqlQuery mark(m_db);
         mark.prepare(QStringLiteral("UPDATE items SET shared = 1 WHERE id = ?"));
         mark.addBindValue(id);
-        if (!exec(announce, error) || !exec(settings, error) || !exec(readings, error) || !exec(mark, error))
+        if (!exec(announce, error) || !exec(settings, error) || !exec(readings, error) || !exec(exclusions, error)
+            || !exec(mark, error))
             return QString();
     }
     m_gids.insert(id, gid);

@@ -11,9 +11,10 @@ class QSqlDatabase;
 // The outbox of the team store inside the session store: one row per change
 // of an item, in the order made, written by the store's writer in the same
 // transaction as the change. A reading's row points at the reading kept in
-// the store. An item enters the outbox with its name, type, settings and
-// readings so far the first time one of its changes is put there, so an item
-// recorded before the team store was set up is shared too.
+// the store. An item enters the outbox with its name, type, settings,
+// readings so far and their exclusions the first time one of its changes is
+// put there, so an item recorded before the team store was set up is shared
+// too.
 class StoreOutbox
 {
 public:
@@ -25,7 +26,7 @@ public:
     // Whether changes of this kind are shared: not the active item, not photos.
     static bool isShared(StoreChange::Kind kind)
     {
-        return kind <= StoreChange::Append || kind == StoreChange::Settings;
+        return kind <= StoreChange::Append || kind == StoreChange::Settings || kind == StoreChange::Exclusion;
     }
 
     // Puts an item not yet in the outbox there, with its name, settings and
@@ -35,7 +36,10 @@ public:
     // outbox is turned on shares what the store already held.
     bool announceAll(QString *error);
     // The change's row, once the change is written; `id` is the item's id
-    // in the store, `readingSeq` an Append's order number.
+    // in the store, `readingSeq` the order number of an Append's reading or
+    // an Exclusion's. An Exclusion's row holds the reading's place among the
+    // item's readings in `type` and the reason in `text` (NULL: included
+    // again).
     bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
     // A run of readingsPerInsert readings written, their store ids and order
     // numbers given.

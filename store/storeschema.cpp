@@ -48,6 +48,9 @@ QStringList migrationTo(int to)
             QStringLiteral("INSERT INTO store_info (name, value) VALUES ('device_id', '%1')")
                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)),
         };
+    case 5:
+        // Why a reading was set aside; NULL for a reading that counts.
+        return {QStringLiteral("ALTER TABLE readings ADD COLUMN excluded TEXT")};
     // A later version adds its columns here.
     default:
         return {};

@@ -224,6 +224,9 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
             && (!m_outbox || outboxed(m_outbox->add(change, id, seq, &outboxError), outboxError, failure));
     }
 
+    if (change.kind == StoreChange::Exclusion)
+        return writeExclusion(change, id, failure);
+
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     switch (change.kind) {
     case StoreChange::Create:
@@ -281,10 +284,34 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         break;
     case StoreChange::Append:
     case StoreChange::Sent:
+    case StoreChange::Exclusion:
         break;
     }
     return run(query, failure)
         && (!m_outbox || outboxed(m_outbox->add(change, id, 0, &outboxError), outboxError, failure));
+}
+
+// The reading is known by its place among the item's readings; one that
+// never reached the store has nothing to change.
+bool StoreWriter::writeExclusion(const StoreChange &change, qint64 id, QSqlError *failure)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("SELECT seq FROM readings WHERE item_id = ? ORDER BY seq LIMIT 1 OFFSET ?"));
+    query.addBindValue(id);
+    query.addBindValue(change.readingIndex);
+    if (!run(query, failure))
+        return false;
+    if (!query.next())
+        return true;
+    const qint64 seq = query.value(0).toLongLong();
+    query.finish();
+    query.prepare(QStringLiteral("UPDATE readings SET excluded = ? WHERE item_id = ? AND seq = ?"));
+    query.addBindValue(change.name.isEmpty() ? QVariant(QVariant::String) : QVariant(change.name));
+    query.addBindValue(id);
+    query.addBindValue(seq);
+    QString outboxError;
+    return run(query, failure)
+        && (!m_outbox || outboxed(m_outbox->add(change, id, seq, &outboxError), outboxError, failure));
 }
 
 // Whether the changes from `first` on start with a full statement's worth

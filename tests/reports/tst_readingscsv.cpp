@@ -67,9 +67,11 @@ private slots:
     void readBack_data()
     {
         QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("exclusions");
 
-        QTest::newRow("micrometres") << "um";
-        QTest::newRow("mils") << "mil";
+        QTest::newRow("micrometres") << "um" << false;
+        QTest::newRow("mils") << "mil" << false;
+        QTest::newRow("micrometres, some readings excluded") << "um" << true;
     }
 
     // Every field of every line as a CSV reader sees it; the times span the
@@ -77,6 +79,7 @@ private slots:
     void readBack()
     {
         QFETCH(QString, unit);
+        QFETCH(bool, exclusions);
 
         const QStringList bases{"Fe", "NFe", "a,b", "say \"x\"", "two\nlines", "=1+1", "Fé"};
         const QDateTime start(QDate(2026, 3, 29), QTime(1, 59, 58));
@@ -85,6 +88,9 @@ private slots:
             readings << makeReading(100 + 2.5 * i, unit, bases.at(i % bases.size()), start.addSecs(i * 7));
         readings << makeOverRangeReading(1) << makeOverRangeReading(-1);
         readings.last()->setTime(QDateTime());
+        const QStringList reasons{"Probe misplaced", "on a weld, or \"edge\"", "=HYPERLINK(1)", "-OL"};
+        for (int i = 0; exclusions && i < reasons.size(); ++i)
+            readings.at(3 + 9 * i)->setExclusion(reasons.at(i));
         QTemporaryDir dir;
         const QString file = dir.filePath("readings.csv");
         QFile out(file);
@@ -94,16 +100,17 @@ private slots:
 
         const QJsonArray rows = readWithPython(file);
         QCOMPARE(rows.size(), readings.size() + 1);
-        QCOMPARE(rows.at(0).toVariant().toStringList(),
-                 (QStringList{"No.", "Time", "Value", "Unit", "Basis", "Over range"}));
+        const QStringList header{"No.", "Time", "Value", "Unit", "Basis", "Over range"};
+        QCOMPARE(rows.at(0).toVariant().toStringList(), exclusions ? header + QStringList({"Excluded", "Reason"}) : header);
+        const int time = header.size() + (exclusions ? 2 : 0); // seconds since the epoch, after the cells
         QSet<QString> offsets;
         for (int i = 0; i < readings.size(); ++i) {
             const DmmData *reading = readings.at(i);
             const QJsonArray row = rows.at(i + 1).toArray();
-            QCOMPARE(row.size(), 7);
+            QCOMPARE(row.size(), time + 1);
             QCOMPARE(row.at(0).toString(), QString::number(i + 1));
             if (reading->time().isValid()) {
-                QCOMPARE(qint64(row.at(6).toDouble()), reading->time().toSecsSinceEpoch());
+                QCOMPARE(qint64(row.at(time).toDouble()), reading->time().toSecsSinceEpoch());
                 offsets << row.at(1).toString().right(6);
             } else {
                 QCOMPARE(row.at(1).toString(), QString());
@@ -114,6 +121,11 @@ private slots:
             const QString basis = reading->basis().startsWith('=') ? "'" + reading->basis() : reading->basis();
             QCOMPARE(row.at(4).toString(), basis);
             QCOMPARE(row.at(5).toString(), QString(reading->overRange() > 0 ? "OL" : reading->overRange() < 0 ? "'-OL" : ""));
+            if (exclusions) {
+                const QString reason = reading->exclusionReason();
+                QCOMPARE(row.at(6).toString(), QString(reading->isExcluded() ? "yes" : ""));
+                QCOMPARE(row.at(7).toString(), reason.startsWith('=') || reason.startsWith('-') ? "'" + reason : reason);
+            }
         }
         QCOMPARE(offsets, (QSet<QString>{"+01:00", "+02:00"}));
         qDeleteAll(readings);

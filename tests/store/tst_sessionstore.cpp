@@ -405,7 +405,7 @@ private slots:
     {
         writeStore(3);
         execOnFile("INSERT INTO readings SELECT 2, seq + 10, time_ms, value_um, value_mil, text_um, text_mil,"
-                   " over_range, unit, basis FROM readings");
+                   " over_range, unit, basis, excluded FROM readings");
         execOnFile("UPDATE store_info SET value = '2' WHERE name = 'next_seq'");
         {
             auto store = openStore();
@@ -456,6 +456,7 @@ private slots:
     {
         writeStore(3);
         execOnFile("ALTER TABLE items DROP COLUMN settings");
+        execOnFile("ALTER TABLE readings DROP COLUMN excluded");
         execOnFile("DROP TABLE photos");
         execOnFile("ALTER TABLE items DROP COLUMN gid");
         execOnFile("ALTER TABLE items DROP COLUMN shared");
@@ -476,6 +477,57 @@ private slots:
         QCOMPARE(storedReadings(), 3);
         QCOMPARE(valueOnFile("SELECT count(*) FROM items WHERE length(gid) <> 36 OR gid IS NULL").toInt(), 0);
         QCOMPARE(valueOnFile("SELECT length(value) FROM store_info WHERE name = 'device_id'").toInt(), 36);
+    }
+
+    // An exclusion is kept with its reading, known by its place among the
+    // item's readings, and goes to the team store's outbox with its place,
+    // its reason and the reading's order number; so does one made before
+    // the outbox was turned on, when the item first enters it.
+    void exclusionsComeBack()
+    {
+        qint64 first, second;
+        {
+            auto store = openStore();
+            first = store->createItem("Measure1", 1);
+            second = store->createItem("Measure2", 1);
+            for (int i = 0; i < 60; ++i) {
+                std::unique_ptr<DmmData> reading(makeReading(100 + i));
+                store->appendReading(i % 2 ? second : first, *reading);
+            }
+            store->setExclusion(second, 4, "Repeat reading");
+            store->flush();
+            store->setOutbox(true);
+            store->setExclusion(first, 3, "On a weld or edge");
+            store->setExclusion(first, 7, "Probe misplaced");
+            store->setExclusion(first, 3, QString());
+            store->setExclusion(first, 99, "past the last reading");
+        }
+        auto store = openStore();
+        const auto excluded = [&store](qint64 item) {
+            QStringList found;
+            const QList<DmmData *> readings = store->loadReadings(item);
+            for (int i = 0; i < readings.size(); ++i) {
+                if (readings.at(i)->isExcluded())
+                    found << QString("%1 %2 %3").arg(i).arg(readings.at(i)->valueUm()).arg(readings.at(i)->exclusionReason());
+            }
+            qDeleteAll(readings);
+            return found;
+        };
+        QCOMPARE(excluded(first), QStringList{"7 114 Probe misplaced"});
+        QCOMPARE(excluded(second), QStringList{"4 109 Repeat reading"});
+
+        const QString exclusions = QString("SELECT group_concat(o.type || ' ' || ifnull(o.text, '-') || ' ' || r.value_um, ', ')"
+                                           " FROM outbox o JOIN readings r ON r.item_id = o.item_id AND r.seq = o.reading_seq"
+                                           " WHERE o.kind = %1 AND o.item_id = %2 ORDER BY o.id")
+                                       .arg(int(StoreChange::Exclusion));
+        QCOMPARE(valueOnFile(exclusions.arg(1)).toString(),
+                 QString("3 On a weld or edge 106.0, 7 Probe misplaced 114.0, 3 - 106.0"));
+        // Turning the outbox on put the second item there with its exclusion.
+        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0"));
+        store->setOutbox(true);
+        store->setExclusion(second, 5, "Other");
+        store->flush();
+        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0, 5 Other 111.0"));
     }
 
     // A folder that cannot be made: the session waits in memory and is written

@@ -19,7 +19,12 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <csignal>
@@ -58,6 +63,36 @@ class TestSessionWindow : public QObject
     }
     bool isActive(const QModelIndex &node) const { return node.data(TvItemModel::ActiveRole).toBool(); }
     void select(const QModelIndex &node) const { w.tree()->setCurrentIndex(node); }
+
+    // Opens the reading table's context menu on a row and chooses the entry
+    // named `choose`, if any; the entries it offered.
+    QStringList tableMenu(int row, const QString &choose = QString())
+    {
+        auto *table = w.window->findChild<QTableView *>("tv");
+        const QModelIndex cell = table->model()->index(row, 0);
+        table->setCurrentIndex(cell);
+        QStringList texts;
+        QPointer<QTimer> poll = answerNextPopup([&](QWidget *popup) {
+            auto *menu = qobject_cast<QMenu *>(popup);
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                texts << action->text();
+                if (action->text() == choose)
+                    chosen = action;
+            }
+            if (chosen)
+                menu->setActiveAction(chosen), QTest::keyClick(menu, Qt::Key_Return);
+            else
+                menu->close();
+        });
+        const QPoint at = table->visualRect(cell).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        delete poll; // still polling when no menu opened
+        return texts;
+    }
 
 private slots:
     void initTestCase()
@@ -154,6 +189,41 @@ private slots:
         QCOMPARE(w.window->findChild<InspectionPage *>()->findChild<QDoubleSpinBox *>("spnNdft")->value(), 120.0);
     }
 
+    // A reading set aside stays in its row, struck through, and counts
+    // nowhere; so it comes back after a restart, and so it is included again.
+    void exclusionComesBack()
+    {
+        w.trigger("actionStart");
+        for (double um : {110.0, 120.0, 900.0, 130.0})
+            live(um);
+        w.trigger("actionStop");
+        // Without requirements every reading counts as it always has.
+        QVERIFY(tableMenu(2).isEmpty());
+        auto *page = w.window->findChild<InspectionPage *>();
+        page->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(1);
+        page->findChild<QDoubleSpinBox *>("spnNdft")->setValue(100);
+        QCOMPARE(tableMenu(2, "Probe misplaced"),
+                 QStringList({"On a weld or edge", "Probe misplaced", "Repeat reading", "Other…"}));
+        const auto checkExcluded = [this] {
+            QCOMPARE(w.column(0), QStringList({"1", "2", "3", "4"}));
+            QCOMPARE(w.table()->index(2, 2).data(Qt::FontRole).value<QFont>().strikeOut(), true);
+            QCOMPARE(w.table()->index(2, 2).data(Qt::ToolTipRole).toString(), QString("Excluded: Probe misplaced"));
+            QVERIFY(!w.table()->index(1, 2).data(Qt::FontRole).isValid());
+            QCOMPARE(w.label("lcdNum"), QString("Num:3"));
+            QCOMPARE(w.label("lcdMax"), QString("Max:130.0"));
+            QCOMPARE(w.label("lcdAvg"), QString("Avg:120.0"));
+        };
+        checkExcluded();
+
+        reopen();
+        checkExcluded();
+        QCOMPARE(tableMenu(2, "Include reading 3 again"), QStringList({"Include reading 3 again"}));
+        QCOMPARE(w.label("lcdNum"), QString("Num:4"));
+        reopen();
+        QCOMPARE(w.label("lcdMax"), QString("Max:900.0"));
+        QVERIFY(!w.table()->index(2, 2).data(Qt::FontRole).isValid());
+    }
+
     // The active item's readings are read after the first frame; readings
     // that arrive before that still follow the restored ones, once each.
     void readingsBeforeTheFirstFrameFollowTheRestoredOnes()
@@ -234,7 +304,7 @@ private slots:
         w.closeWindow();
         const QString file = folder() + "/session.db";
         QVERIFY(execOnStore(file, QString("INSERT INTO items (id, name, type) VALUES (50, 'Found', %1)").arg(type)));
-        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe')"));
+        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe', NULL)"));
         w.window = new Widget;
         QCOMPARE(children(), shown);
         QCOMPARE(w.lastMessage(), message);
