@@ -293,6 +293,43 @@ private slots:
         ben.closeWindow();
     }
 
+    // An exclusion, and a later inclusion, reach the other inspector as
+    // changes of their own: the readings on the server stay as recorded.
+    // An item shared after its reading was excluded carries the exclusion.
+    void exclusionsReachTheOthers()
+    {
+        HeadlessInspector a(alice, QStringLiteral("Alice"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        const qint64 early = a.store.createItem(QStringLiteral("Tank 6"), ItemData::MeasureData);
+        a.record(early, 3, 120);
+        a.store.setExclusion(early, 1, QStringLiteral("Probe on a weld"));
+        a.store.flush();
+        auto excluded = [&b](const QString &name) {
+            const TeamItems::Item *item = b.teamItem(name);
+            return item && item->readings.size() == 3 ? item->excluded : QHash<int, QString>{{-1, QString()}};
+        };
+        const QHash<int, QString> weld{{1, QStringLiteral("Probe on a weld")}};
+        QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")), weld, syncMs);
+        a.store.setExclusion(early, 1, QString());
+        a.store.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")).isEmpty(), syncMs);
+        QCOMPARE(serverReadings(QStringLiteral("Tank 6")), 3);
+        QCOMPARE(serverReadings(QStringLiteral("Tank 6"), QStringLiteral("value_um = 121")), 1);
+
+        // Recorded and excluded before the team store was set up.
+        QTemporaryDir folder;
+        {
+            SessionStore store;
+            store.open(folder.path());
+            const qint64 late = store.createItem(QStringLiteral("Tank 7"), ItemData::MeasureData);
+            for (double um : {130, 131, 132})
+                store.appendReading(late, *std::unique_ptr<DmmData>(makeReading(um)));
+            store.setExclusion(late, 1, QStringLiteral("Probe on a weld"));
+        }
+        HeadlessInspector c(alice, QStringLiteral("Carl"), folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 7")), weld, syncMs);
+    }
+
     // Pulled items are kept beside the session store: a start without the
     // server shows them as they were, and the next start with it pulls only
     // what is new, nothing twice. The copy holds no password.
