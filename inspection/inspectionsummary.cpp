@@ -3,6 +3,9 @@
 #include "inspectionstatistics.h"
 #include "inspectionverdict.h"
 
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+
 #include <QCoreApplication>
 #include <QHash>
 
@@ -15,7 +18,8 @@ QString tr(const char *text)
 }
 }
 
-QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionStatistics &s)
+QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionStatistics &s,
+                                        const QList<DmmData *> &readings)
 {
     const InspectionSettings &target = s.settings();
     const int decimals = decimalsFor(target.unit);
@@ -77,7 +81,34 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
                                  InspectionRules::resultText(spot.passed)};
         }
     }
+    if (s.excludedCount() > 0) {
+        rows << QVariantList{} << QVariantList{tr("Excluded reading"), tr("Reason"), tr("Value"), tr("Time")};
+        for (int i = 0; i < readings.size(); ++i) {
+            const DmmData *reading = readings.at(i);
+            if (reading->isExcluded())
+                rows << QVariantList{i + 1, reading->exclusionReason(), ItemData::textIn(reading, target.unit).trimmed(),
+                                     reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+        }
+    }
     return rows;
+}
+
+QHash<int, QString> exclusionsFromSummary(const QVector<QVector<QVariant>> &rows)
+{
+    QHash<int, QString> exclusions;
+    bool listed = false;
+    for (const QVector<QVariant> &row : rows) {
+        if (!listed) {
+            listed = row.value(0).toString() == tr("Excluded reading");
+            continue;
+        }
+        bool number = false;
+        const int reading = row.value(0).toInt(&number);
+        const QString reason = row.value(1).toString();
+        if (number && reading > 0 && !reason.isEmpty())
+            exclusions.insert(reading, reason);
+    }
+    return exclusions;
 }
 
 bool settingsFromSummary(const QVector<QVector<QVariant>> &rows, InspectionSettings *settings)

@@ -12,6 +12,7 @@
 #include "reports/workbookimport.h"
 #include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
+#include "store/sessionstore.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,7 +48,8 @@ void Widget::exportExcel()
         fileName = fileName.left(fileName.size() - 3) + QStringLiteral("xlsx");
     WorkbookWriter writer = WorkbookWriter::forReadings();
     if (activeItem && activeItem->inspection().hasRequirements())
-        writer.setSummary(QStringLiteral("Summary"), inspectionSummary(activeItem->name(), inspection));
+        writer.setSummary(QStringLiteral("Summary"),
+                          inspectionSummary(activeItem->name(), inspection, activeItem->dataList()));
     const bool written = writer.write(fileName, *dataModel);
     showExportResult(written, chosen, fileName, writer.errorString());
 }
@@ -142,6 +144,14 @@ void Widget::importExcel()
     if (summary.read(fileName, QStringLiteral("Summary")) && settingsFromSummary(summary.rows(), &settings)) {
         activeItem->setInspection(settings);
         storeItemSettingsChanged(activeItem);
+        // So do its exclusions, known by the readings' numbers: only while
+        // every row became a reading do the numbers still match.
+        const QHash<int, QString> exclusions = skipped.count() == 0 ? exclusionsFromSummary(summary.rows())
+                                                                    : QHash<int, QString>();
+        for (auto it = exclusions.cbegin(); it != exclusions.cend(); ++it) {
+            if (activeItem->setExclusion(it.key() - 1, it.value()) && storeIds.contains(activeItem))
+                sessionStore->setExclusion(storeIds.value(activeItem), it.key() - 1, it.value());
+        }
     }
     refreshItemView();
     QString message = tr("The datas is imported successfully.");

@@ -27,6 +27,9 @@
 #include <QTreeWidget>
 
 
+// Reasons of excluded readings by reading index.
+using Exclusions = QMap<int, QString>;
+
 // The inspection report and the "Summary" sheet, written through the window.
 class TestInspectionExports : public QObject
 {
@@ -362,14 +365,24 @@ private slots:
     {
         QTest::addColumn<QString>("settingsJson");
         QTest::addColumn<bool>("restored");
+        QTest::addColumn<Exclusions>("exclusions"); // by reading index
 
         QTest::newRow("ISO 19840 with roughness and job details")
             << "{'ruleSet': 1, 'ndft': 125, 'roughness': 25, 'project': 'Dock, bay 4', 'structure': 'Hull',"
-               " 'area': '=A1', 'inspector': 'K. Reed', 'gauge': 'SN 1', 'notes': 'two\\nlines'}" << true;
-        QTest::newRow("IMO PSPC with a maximum") << "{'ruleSet': 2, 'ndft': 110.5, 'maximum': 400}" << true;
-        QTest::newRow("SSPC-PA 2, five per spot") << "{'ruleSet': 3, 'ndft': 150, 'spotSize': 5}" << true;
-        QTest::newRow("limits only") << "{'minimum': 105, 'maximum': 108.5}" << true;
-        QTest::newRow("job details alone: no Summary") << "{'project': 'Unjudged'}" << false;
+               " 'area': '=A1', 'inspector': 'K. Reed', 'gauge': 'SN 1', 'notes': 'two\\nlines'}" << true
+            << Exclusions();
+        QTest::newRow("IMO PSPC with a maximum") << "{'ruleSet': 2, 'ndft': 110.5, 'maximum': 400}" << true
+                                                 << Exclusions();
+        QTest::newRow("SSPC-PA 2, five per spot") << "{'ruleSet': 3, 'ndft': 150, 'spotSize': 5}" << true
+                                                  << Exclusions();
+        QTest::newRow("SSPC-PA 2 with readings excluded")
+            << "{'ruleSet': 3, 'ndft': 110, 'spotSize': 3}" << true
+            << Exclusions{{1, "On a weld or edge"}, {2, "Probe misplaced"}, {20, "=cut, \"edge\""}};
+        QTest::newRow("limits only") << "{'minimum': 105, 'maximum': 108.5}" << true << Exclusions();
+        QTest::newRow("limits only, the readings out of them excluded")
+            << "{'minimum': 102, 'maximum': 130}" << true
+            << Exclusions{{0, "Repeat reading"}, {1, "Repeat reading"}, {38, "Probe misplaced"}};
+        QTest::newRow("job details alone: no Summary") << "{'project': 'Unjudged'}" << false << Exclusions();
     }
 
     // Exported and imported again, an item comes back with its settings and
@@ -378,6 +391,7 @@ private slots:
     {
         QFETCH(QString, settingsJson);
         QFETCH(bool, restored);
+        QFETCH(Exclusions, exclusions);
 
         prepare(40, false);
         // The over-range readings as the gauge gives them, "-OL" below range.
@@ -385,6 +399,8 @@ private slots:
             reading->setOverRange(reading->textUm().contains("-OL") ? -1 : reading->overRange());
         const InspectionSettings settings = InspectionSettings::fromJson(settingsJson.replace('\'', '"'));
         w.item(w.node(1, 0))->setInspection(settings);
+        for (auto it = exclusions.cbegin(); it != exclusions.cend(); ++it)
+            QVERIFY(w.item(w.node(1, 0))->setExclusion(it.key(), it.value()));
         w.activate(w.node(0));
         w.activate(w.node(1, 0));
         const auto judged = [this] {
@@ -407,6 +423,31 @@ private slots:
         QCOMPARE(imported->inspection(), restored ? settings : InspectionSettings());
         if (restored)
             QCOMPARE(judged(), exported);
+        Exclusions importedExclusions;
+        for (int i = 0; i < imported->dataList().size(); ++i) {
+            if (imported->dataList().at(i)->isExcluded())
+                importedExclusions.insert(i, imported->dataList().at(i)->exclusionReason());
+        }
+        QCOMPARE(importedExclusions, exclusions);
+    }
+
+    // The report lists each excluded reading with its reason, brackets it
+    // among the readings and counts it nowhere.
+    void reportListsExcludedReadings()
+    {
+        prepare(40, true);
+        QVERIFY(w.item(w.node(1, 0))->setExclusion(4, "On a weld or edge"));
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        QCOMPARE(writeReport(), saved("inspection.pdf"));
+        const QString file = path("inspection.pdf");
+        const QString first = pdfText(file, 1);
+        QVERIFY(first.contains("1 reading excluded, not counted"));
+        QVERIFY(first.contains(QRegularExpression("Readings\\s+39\\b")));
+        const QString all = pdfText(file);
+        QVERIFY(all.contains(QRegularExpression("Excluded readings — Measure1\\s+No.\\s+Time\\s+Value \\(µm\\)\\s+Reason\\s+"
+                                                "5\\s+2026-03-01 09:30:04\\s+104(\\.0)?\\s+On a weld or edge")));
+        QVERIFY(all.contains(QRegularExpression("\\b5\\s+\\(104(\\.0)?\\)")));
     }
 
     // With no report settings, or none that say anything, the report is

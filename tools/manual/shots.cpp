@@ -40,6 +40,8 @@ const Scene scenes[] = {
     {"report-page.png", &Tour::reportPage},
     {"photos.png", &Tour::photoStrip},
     {"job-area.png", &Tour::jobArea},
+    {"exclude-menu.png", &Tour::excludeMenu},
+    {"excluded-reading.png", &Tour::excludedReading},
 };
 
 void setUpEnvironment(const QString &home)

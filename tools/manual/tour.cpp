@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -448,4 +449,39 @@ QImage Tour::jobArea()
     recordReadings(20);
     settle();
     return tabs->grab().toImage();
+}
+
+// The area's fifth reading, taken with the probe half off the plate, set
+// aside from the reading table's context menu.
+QImage Tour::excludeMenu()
+{
+    child<QTabWidget>("tabWidget")->setCurrentIndex(0);
+    auto *table = child<QTableView>("tv");
+    const QModelIndex cell = table->model()->index(4, 2);
+    table->scrollTo(cell);
+    table->setCurrentIndex(cell);
+    settle();
+    const QPoint at = table->visualRect(cell).center();
+    QImage picture;
+    whileOpen([&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+    }, [&](QWidget *popup) {
+        picture = windowWith(popup, table);
+        auto *menu = static_cast<QMenu *>(popup);
+        for (QAction *entry : menu->actions()) {
+            if (entry->text() == QLatin1String("Probe misplaced"))
+                menu->setActiveAction(entry);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    return picture;
+}
+
+QImage Tour::excludedReading()
+{
+    auto *table = child<QTableView>("tv");
+    table->clearSelection();
+    settle();
+    return window->grab().toImage();
 }

@@ -36,6 +36,8 @@ public:
     QImage reportPage();
     QImage photoStrip();
     QImage jobArea();
+    QImage excludeMenu();
+    QImage excludedReading();
 
 private:
     QAction *action(const char *name) const;
