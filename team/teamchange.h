@@ -10,8 +10,9 @@
 // One change as the team store keeps it: made on a device (its id there is
 // `id`), stamped by the server with `seq`, about the item `item` (a global
 // id). The kinds are the session store's: Create (name in `text`, `type`),
-// Rename (`text`), Settings (`text`, empty for none), Delete, Clear, and
-// Append (`reading`).
+// Rename (`text`), Settings (`text`, empty for none), Delete, Clear, Append
+// (`reading`), and Exclusion (the reading's place among the item's readings
+// in `type`, the reason in `text`; none includes it again).
 struct TeamChange
 {
     qint64 id = 0;

@@ -11,7 +11,7 @@ TeamItems::Applied TeamItems::apply(const TeamChanges &changes)
         if (change.kind == StoreChange::Create) {
             if (m_items.contains(change.item))
                 continue; // sent again after a lost answer
-            m_items.insert(change.item, Item{change.inspector, change.text, change.type, {}, {}});
+            m_items.insert(change.item, Item{change.inspector, change.text, change.type, {}, {}, {}});
             applied.changed.insert(change.item);
             continue;
         }
@@ -32,11 +32,28 @@ TeamItems::Applied TeamItems::apply(const TeamChanges &changes)
             m_deleted.insert(change.item);
             applied.changed.remove(change.item);
             applied.cleared.remove(change.item);
+            applied.exclusions.remove(change.item);
             applied.deleted.insert(change.item);
             continue;
         case StoreChange::Clear:
             it->readings.clear();
+            it->excluded.clear();
             applied.cleared.insert(change.item);
+            applied.exclusions.remove(change.item);
+            break;
+        case StoreChange::Exclusion:
+            if (change.type < 0 || change.type >= it->readings.size()) {
+                applied.skipped << QStringLiteral("exclusion %1 of reading %2 of item %3, which it does not have, skipped")
+                                       .arg(change.seq)
+                                       .arg(change.type + 1)
+                                       .arg(change.item);
+                continue;
+            }
+            if (change.text.isEmpty())
+                it->excluded.remove(change.type);
+            else
+                it->excluded.insert(change.type, change.text);
+            applied.exclusions[change.item].insert(change.type);
             break;
         case StoreChange::Append:
             if (!change.hasReading || !std::isfinite(change.reading.valueUm) || !std::isfinite(change.reading.valueMil)) {

@@ -8,8 +8,9 @@
 
 // Other inspectors' items as the changes pulled from the team store make
 // them. Changes are applied in the order of the server's sequence, so for a
-// name, settings or the readings the last change wins; a deleted item stays
-// deleted whatever comes after it. A change that does not fit (an unknown
+// name, settings, the readings or a reading's exclusion the last change
+// wins; a deleted item stays deleted whatever comes after it. Readings are
+// never changed: an exclusion marks one by its place. A change that does not fit (an unknown
 // item, a reading that is not a number) is skipped and named in the result.
 class TeamItems
 {
@@ -21,6 +22,9 @@ public:
         int type = 0;
         QString settings;
         QVector<StoredReading> readings;
+        // The reason each excluded reading was set aside, by its place
+        // among the readings.
+        QHash<int, QString> excluded;
     };
 
     struct Applied
@@ -28,6 +32,9 @@ public:
         QSet<QString> changed;  // items whose name, settings or readings changed
         QSet<QString> cleared;  // items whose readings were cleared first
         QSet<QString> deleted;
+        // Places of readings excluded or included again, by item; readings
+        // new in this pull are not named.
+        QHash<QString, QSet<int>> exclusions;
         QStringList skipped;    // a line for each change that did not fit
     };
 

@@ -339,13 +339,14 @@ bool TeamSync::pushBatch(const TeamChanges &batch, QString *error)
         if (c.kind == StoreChange::Create)
             items << QStringLiteral("(%1, %2, %3, %4)").arg(item, inspector, device).arg(c.type);
         const bool text = c.kind == StoreChange::Create || c.kind == StoreChange::Rename
-            || c.kind == StoreChange::Settings;
+            || c.kind == StoreChange::Settings || c.kind == StoreChange::Exclusion;
+        const bool hasType = c.kind == StoreChange::Create || c.kind == StoreChange::Exclusion;
         const StoredReading &r = c.reading;
         const bool reading = c.hasReading;
         const QVariant time = reading && r.time.isValid() ? QVariant(r.time.toMSecsSinceEpoch()) : QVariant(QVariant::LongLong);
         rows << QStringLiteral("(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15)")
                     .arg(device, QString::number(c.id), inspector, QString::number(int(c.kind)), item,
-                         c.kind == StoreChange::Create ? QString::number(c.type) : QStringLiteral("NULL"),
+                         hasType ? QString::number(c.type) : QStringLiteral("NULL"),
                          literal(driver, textOrNull(c.text, text)), literal(driver, time),
                          reading ? literal(driver, r.valueUm) : QStringLiteral("NULL"))
                     .arg(reading ? literal(driver, r.valueMil) : QStringLiteral("NULL"),
@@ -382,7 +383,9 @@ bool TeamSync::pull()
 {
     const QSqlDriver *driver = database(m_server).driver();
     const QString device = literal(driver, m_device);
-    for (;;) {
+    // A worker left to end on its own (Close, another server chosen) writes
+    // no more pages to the copy, which its successor may already use.
+    while (!QThread::currentThread()->isInterruptionRequested()) {
         QSqlQuery query(database(m_server));
         query.setForwardOnly(true);
         QString error;
@@ -410,6 +413,7 @@ bool TeamSync::pull()
         if (changes.size() < pullPage)
             return true;
     }
+    return false;
 }
 
 // The outbox rows after `after`, oldest first, with the values of their

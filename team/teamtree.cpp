@@ -54,7 +54,7 @@ TeamTree::Update TeamTree::update(const TeamItems &items, const TeamItems::Appli
             continue;
         const TeamItems::Item &item = items.item(gid);
         QStandardItem *node = nodeFor(gid, item);
-        show(node, gid, item, applied.cleared.contains(gid));
+        show(node, gid, item, applied.cleared.contains(gid), applied.exclusions.value(gid));
         update.changed << itemOf(node);
     }
     return update;
@@ -98,7 +98,10 @@ QStandardItem *TeamTree::nodeFor(const QString &gid, const TeamItems::Item &item
     return node;
 }
 
-void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared)
+// New readings are appended with their exclusions; those already shown
+// take theirs as they change.
+void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared,
+                    const QSet<int> &exclusions)
 {
     ItemData *data = itemOf(node);
     if (data->name() != item.name) {
@@ -111,8 +114,16 @@ void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::It
         data->clearData();
         shown = 0;
     }
-    for (; shown < item.readings.size(); ++shown)
-        data->appendData(toData(item.readings.at(shown)), false);
+    const int before = shown;
+    for (int place : exclusions) {
+        if (place < before)
+            data->setExclusion(place, item.excluded.value(place));
+    }
+    for (; shown < item.readings.size(); ++shown) {
+        DmmData *reading = toData(item.readings.at(shown));
+        reading->setExclusion(item.excluded.value(shown));
+        data->appendData(reading, false);
+    }
     data->updateStatistics();
 }
 

@@ -36,7 +36,8 @@ public:
 
 private:
     QStandardItem *nodeFor(const QString &gid, const TeamItems::Item &item);
-    void show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared);
+    void show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared,
+              const QSet<int> &exclusions);
     void remove(const QString &gid, Update &update);
 
     TvItemModel *m_model;

@@ -1,25 +1,47 @@
 #include "reports/textcolumn.h"
 
-#include "support/testsupport.h"
+#include "reportfixtures.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <functional>
 
 // A column drawn glyph run by glyph run looks exactly as drawText() lays
-// the same lines out: same glyphs, same places, same clipping.
+// the same lines out: same glyphs, same places, same clipping, on the
+// screen and in a PDF.
 class TestTextColumn : public QObject
 {
     Q_OBJECT
 
-private:
-    static QImage page()
+    using Paint = std::function<void(QPainter &)>;
+
+    static QImage onImage(const Paint &paint)
     {
         QImage image(900, 700, QImage::Format_ARGB32);
         image.setDotsPerMeterX(11811); // 300 dots per inch, as the reports lay out
         image.setDotsPerMeterY(11811);
         image.fill(Qt::white);
+        QPainter painter(&image);
+        paint(painter);
         return image;
+    }
+
+    // The page as a PDF reader shows it.
+    static QImage inPdf(const Paint &paint)
+    {
+        QTemporaryDir dir;
+        {
+            QPdfWriter writer(dir.filePath("page.pdf"));
+            writer.setResolution(300);
+            QPainter painter(&writer);
+            paint(painter);
+        }
+        runChecked("pdftoppm", {"-r", "150", "-png", "-singlefile", dir.filePath("page.pdf"), dir.filePath("page")});
+        return QImage(dir.filePath("page.png"));
     }
 
 private slots:
@@ -53,22 +75,24 @@ private slots:
         const QRect box(40, 30, width, height);
         QFont font(family);
         font.setPointSizeF(points);
+        // Moved down, as the pages below a letterhead are.
+        const Paint byDrawText = [&](QPainter &painter) {
+            painter.translate(0, 20);
+            painter.setFont(font);
+            painter.drawText(box, Qt::AlignRight | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+        };
+        const Paint byColumn = [&](QPainter &painter) {
+            painter.translate(0, 20);
+            painter.setFont(font);
+            TextColumn(painter).drawRightAligned(painter, box, lines);
+        };
 
-        QImage expected = page();
-        QPainter painter(&expected);
-        painter.setFont(font);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignTop, lines.join(QLatin1Char('\n')));
-        painter.end();
-
-        QImage drawn = page();
-        painter.begin(&drawn);
-        painter.setFont(font);
-        TextColumn column(painter);
-        column.drawRightAligned(painter, box, lines);
-        painter.end();
-
-        QVERIFY(expected != page());
-        QCOMPARE(drawn, expected);
+        const QImage expected = onImage(byDrawText);
+        QVERIFY(expected != onImage([](QPainter &) {}));
+        QCOMPARE(onImage(byColumn), expected);
+        const QImage expectedPdf = inPdf(byDrawText);
+        QVERIFY(!expectedPdf.isNull());
+        QCOMPARE(inPdf(byColumn), expectedPdf);
     }
 };
 

@@ -1,17 +1,23 @@
 // The team store's plain parts: how pulled changes make the other
-// inspectors' items, how a connection is handed to libpq, and what the
+// inspectors' items and their nodes below "Team", how a connection is handed to libpq, and what the
 // status bar says.
 #include "support/testsupport.h"
 #include "team/teamconfig.h"
 #include "team/teamitems.h"
 #include "team/teamstatus.h"
+#include "team/teamtree.h"
+
+#include "device/dmmdata.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
 
 #include <limits>
 
 namespace {
 // "C tank" creates item "tank" named "tank"; "R tank x" renames; "S tank j"
-// sets settings; "A tank 12" appends a reading; "X tank" clears; "D tank"
-// deletes. Each change is numbered in order, as the server would.
+// sets settings; "A tank 12" appends a reading; "E tank 0 why" excludes the
+// first reading for a reason, "E tank 0" includes it again; "X tank" clears;
+// "D tank" deletes. Each change is numbered in order, as the server would.
 TeamChanges changes(const QStringList &script)
 {
     TeamChanges result;
@@ -27,8 +33,11 @@ TeamChanges changes(const QStringList &script)
             : op == 'S'      ? StoreChange::Settings
             : op == 'A'      ? StoreChange::Append
             : op == 'X'      ? StoreChange::Clear
+            : op == 'E'      ? StoreChange::Exclusion
                              : StoreChange::Delete;
-        c.text = op == 'C' ? w.at(1) : w.value(2);
+        c.text = op == 'C' ? w.at(1) : op == 'E' ? w.value(3) : w.value(2);
+        if (op == 'E')
+            c.type = w.at(2).toInt();
         if (op == 'A') {
             c.hasReading = w.at(2) != QLatin1String("none");
             c.reading.valueUm = w.at(2) == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN()
@@ -40,14 +49,18 @@ TeamChanges changes(const QStringList &script)
     return result;
 }
 
-// Each item as "name:settings:readings", sorted.
+// Each item as "name:settings:readings", an excluded reading with "!" and
+// its reason, sorted.
 QStringList describe(const TeamItems &items)
 {
     QStringList lines;
     for (const TeamItems::Item &item : items.items()) {
         QStringList values;
-        for (const StoredReading &r : item.readings)
-            values << QString::number(r.valueUm);
+        for (int i = 0; i < item.readings.size(); ++i) {
+            values << QString::number(item.readings.at(i).valueUm);
+            if (item.excluded.contains(i))
+                values.last() += QLatin1Char('!') + item.excluded.value(i);
+        }
         lines << item.name + QLatin1Char(':') + item.settings + QLatin1Char(':') + values.join(QLatin1Char(','));
     }
     lines.sort();
@@ -78,6 +91,16 @@ private slots:
             << QStringList{"A u 5", "C t", "A t 1"} << QStringList{"t::1"} << 1;
         QTest::newRow("reading not a number skipped")
             << QStringList{"C t", "A t nan", "A t none", "A t 3"} << QStringList{"t::3"} << 2;
+        QTest::newRow("exclusion marks a reading, which stays")
+            << QStringList{"C t", "A t 10", "A t 12", "E t 1 weld"} << QStringList{"t::10,12!weld"} << 0;
+        QTest::newRow("a later change includes it again")
+            << QStringList{"C t", "A t 10", "E t 0 weld", "A t 12", "E t 0"} << QStringList{"t::10,12"} << 0;
+        QTest::newRow("last reason wins")
+            << QStringList{"C t", "A t 10", "E t 0 weld", "E t 0 edge"} << QStringList{"t::10!edge"} << 0;
+        QTest::newRow("exclusion of a reading not there skipped")
+            << QStringList{"C t", "A t 10", "E t 1 weld", "E t -1 weld", "A t 12"} << QStringList{"t::10,12"} << 2;
+        QTest::newRow("clear drops the exclusions")
+            << QStringList{"C t", "A t 10", "E t 0 weld", "X t", "A t 11"} << QStringList{"t::11"} << 0;
     }
 
     void conflicts()
@@ -93,6 +116,42 @@ private slots:
         skippedLines += team.apply(all.mid(half)).skipped.size();
         QCOMPARE(describe(team), items);
         QCOMPARE(skippedLines, skipped);
+    }
+
+    // The Team group marks a reading excluded as it arrives, and one shown
+    // before when a later change excludes or includes it; the item's
+    // figures leave excluded readings out.
+    void treeFollowsExclusions()
+    {
+        TvItemModel model;
+        TeamTree tree(&model, QIcon());
+        TeamItems team;
+        auto pull = [&](const QStringList &script) {
+            QVERIFY(tree.update(team, team.apply(changes(script))).removed.isEmpty());
+        };
+        auto item = [&model] {
+            const QModelIndex inspector = model.index(0, 0, model.index(0, 0));
+            return model.index(0, 0, inspector).data(TvItemModel::ItemDataRole).value<ItemData *>();
+        };
+        auto excluded = [&item] {
+            QStringList reasons;
+            for (const DmmData *reading : item()->dataList())
+                reasons << reading->exclusionReason();
+            return reasons;
+        };
+        pull({"C t", "A t 10", "A t 12", "A t 30", "E t 2 weld"});
+        // In micrometres, as once the window makes it active.
+        item()->setUnit(QStringLiteral("um"));
+        item()->updateStatistics();
+        QCOMPARE(excluded(), QStringList({"", "", "weld"}));
+        QCOMPARE(item()->statistics()->count, 2);
+        QCOMPARE(item()->statistics()->maximum, item()->formatValue(12));
+        pull({"E t 2", "E t 0 edge", "A t 20"});
+        QCOMPARE(excluded(), QStringList({"edge", "", "", ""}));
+        QCOMPARE(item()->statistics()->count, 3);
+        QCOMPARE(item()->statistics()->minimum, item()->formatValue(12));
+        QCOMPARE(item()->statistics()->maximum, item()->formatValue(30));
+        qDeleteAll(tree.clear().removed);
     }
 
     void connectOptions_data()

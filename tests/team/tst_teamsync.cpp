@@ -102,25 +102,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!a.teamItem(QStringLiteral("Hold 2")), syncMs);
     }
 
-    // Stopped mid-push and started again: the client says it is offline
-    // with the count waiting, then sends the rest, every reading once.
+    void serverStoppedMidPush_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("shut down") << false;
+        QTest::newRow("crashed") << true;
+    }
+
+    // Stopped mid-push, or crashed, and started again: the client says it
+    // is offline with the count waiting, then sends the rest, every reading
+    // once.
     void serverStoppedMidPush()
     {
+        QFETCH(bool, crash);
+        const QString name = QStringLiteral("Restart %1").arg(QLatin1String(QTest::currentDataTag()));
         HeadlessInspector a(alice, QStringLiteral("Alice"));
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
-        const qint64 item = a.store.createItem(QStringLiteral("Restart"), ItemData::MeasureData);
+        const qint64 item = a.store.createItem(name, ItemData::MeasureData);
         a.record(item, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Sending, syncMs);
-        QVERIFY(server.stop());
+        QVERIFY(server.stop(crash));
         a.record(item, 1000, 100000);
         QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Offline, syncMs);
         QVERIFY(a.team->status().waiting > 1000);
         QVERIFY(a.team->status().text().startsWith(QStringLiteral("Team store offline, ")));
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Restart")), 31000, syncMs * 2);
-        QCOMPARE(serverReadings(QStringLiteral("Restart"), QStringLiteral("value_um >= 100000")), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(name), 31000, syncMs * 2);
+        QCOMPARE(serverReadings(name, QStringLiteral("value_um >= 100000")), 1000);
+        QCOMPARE(serverReadings(name), 31000);
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
     }
 
@@ -291,6 +302,43 @@ private slots:
         QCOMPARE(shown(ann, QStringLiteral("Ann")), QStringList());
         ann.closeWindow();
         ben.closeWindow();
+    }
+
+    // An exclusion, and a later inclusion, reach the other inspector as
+    // changes of their own: the readings on the server stay as recorded.
+    // An item shared after its reading was excluded carries the exclusion.
+    void exclusionsReachTheOthers()
+    {
+        HeadlessInspector a(alice, QStringLiteral("Alice"));
+        HeadlessInspector b(bob, QStringLiteral("Bob"));
+        const qint64 early = a.store.createItem(QStringLiteral("Tank 6"), ItemData::MeasureData);
+        a.record(early, 3, 120);
+        a.store.setExclusion(early, 1, QStringLiteral("Probe on a weld"));
+        a.store.flush();
+        auto excluded = [&b](const QString &name) {
+            const TeamItems::Item *item = b.teamItem(name);
+            return item && item->readings.size() == 3 ? item->excluded : QHash<int, QString>{{-1, QString()}};
+        };
+        const QHash<int, QString> weld{{1, QStringLiteral("Probe on a weld")}};
+        QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")), weld, syncMs);
+        a.store.setExclusion(early, 1, QString());
+        a.store.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")).isEmpty(), syncMs);
+        QCOMPARE(serverReadings(QStringLiteral("Tank 6")), 3);
+        QCOMPARE(serverReadings(QStringLiteral("Tank 6"), QStringLiteral("value_um = 121")), 1);
+
+        // Recorded and excluded before the team store was set up.
+        QTemporaryDir folder;
+        {
+            SessionStore store;
+            store.open(folder.path());
+            const qint64 late = store.createItem(QStringLiteral("Tank 7"), ItemData::MeasureData);
+            for (double um : {130, 131, 132})
+                store.appendReading(late, *std::unique_ptr<DmmData>(makeReading(um)));
+            store.setExclusion(late, 1, QStringLiteral("Probe on a weld"));
+        }
+        HeadlessInspector c(alice, QStringLiteral("Carl"), folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 7")), weld, syncMs);
     }
 
     // Pulled items are kept beside the session store: a start without the
