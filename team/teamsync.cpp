@@ -383,7 +383,9 @@ bool TeamSync::pull()
 {
     const QSqlDriver *driver = database(m_server).driver();
     const QString device = literal(driver, m_device);
-    for (;;) {
+    // A worker left to end on its own (Close, another server chosen) writes
+    // no more pages to the copy, which its successor may already use.
+    while (!QThread::currentThread()->isInterruptionRequested()) {
         QSqlQuery query(database(m_server));
         query.setForwardOnly(true);
         QString error;
@@ -411,6 +413,7 @@ bool TeamSync::pull()
         if (changes.size() < pullPage)
             return true;
     }
+    return false;
 }
 
 // The outbox rows after `after`, oldest first, with the values of their

@@ -102,25 +102,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!a.teamItem(QStringLiteral("Hold 2")), syncMs);
     }
 
-    // Stopped mid-push and started again: the client says it is offline
-    // with the count waiting, then sends the rest, every reading once.
+    void serverStoppedMidPush_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("shut down") << false;
+        QTest::newRow("crashed") << true;
+    }
+
+    // Stopped mid-push, or crashed, and started again: the client says it
+    // is offline with the count waiting, then sends the rest, every reading
+    // once.
     void serverStoppedMidPush()
     {
+        QFETCH(bool, crash);
+        const QString name = QStringLiteral("Restart %1").arg(QLatin1String(QTest::currentDataTag()));
         HeadlessInspector a(alice, QStringLiteral("Alice"));
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
-        const qint64 item = a.store.createItem(QStringLiteral("Restart"), ItemData::MeasureData);
+        const qint64 item = a.store.createItem(name, ItemData::MeasureData);
         a.record(item, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Sending, syncMs);
-        QVERIFY(server.stop());
+        QVERIFY(server.stop(crash));
         a.record(item, 1000, 100000);
         QTRY_VERIFY_WITH_TIMEOUT(a.team->status().phase == TeamStatus::Phase::Offline, syncMs);
         QVERIFY(a.team->status().waiting > 1000);
         QVERIFY(a.team->status().text().startsWith(QStringLiteral("Team store offline, ")));
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Restart")), 31000, syncMs * 2);
-        QCOMPARE(serverReadings(QStringLiteral("Restart"), QStringLiteral("value_um >= 100000")), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(name), 31000, syncMs * 2);
+        QCOMPARE(serverReadings(name, QStringLiteral("value_um >= 100000")), 1000);
+        QCOMPARE(serverReadings(name), 31000);
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
     }
 
