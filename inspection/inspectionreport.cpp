@@ -134,12 +134,7 @@ int InspectionReport::layOut(QPainter &painter, const QRect &page)
     spots = spotEntries();
     values = readingEntries();
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
-    excludedRows.clear();
-    for (int i = 0; i < readings.size(); ++i) {
-        if (readings.at(i)->isExcluded())
-            excludedRows << i;
-    }
-    excludedPages = (excludedRows.size() + entryRows - 1) / qMax(1, entryRows);
+    layOutExcluded(painter, area);
     const int spotsPerPage = qMax(1, entryRows * spots.columns);
     const int perPage = qMax(1, entryRows * values.columns);
     spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
@@ -185,7 +180,7 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         });
     }
     for (int p = 0; p < excludedPages; ++p)
-        drawPage([&] { drawExcluded(painter, area, p * entryRows, entryRows); });
+        drawPage([&] { drawExcluded(painter, area, excludedPageStarts.at(p), excludedPageStarts.at(p + 1)); });
     for (int p = 0; p < readingPages; ++p) {
         drawPage([&] {
             drawEntries(painter, column, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
@@ -203,34 +198,77 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
     spots = {};
     values = {};
     excludedRows = {};
+    excludedLines = {};
 }
 
-// The excluded readings, one to a line: number, time, value and reason.
-void InspectionReport::drawExcluded(QPainter &painter, const QRect &area, int first, int count)
+namespace {
+// The left edges of the columns of the excluded readings: number, time,
+// value, reason, and the right edge.
+QVector<int> excludedColumns(int width)
+{
+    return {0, mm(15), mm(55), mm(80), width};
+}
+}
+
+// The excluded readings and the lines each takes, its reason wrapped
+// whole; the pages start where the next one would not fit.
+void InspectionReport::layOutExcluded(QPainter &painter, const QRect &area)
+{
+    excludedRows.clear();
+    excludedLines.clear();
+    excludedPageStarts = {0};
+    const QVector<int> columns = excludedColumns(area.width());
+    const QRect reasonBox(0, 0, columns.at(4) - columns.at(3), area.height());
+    int used = 0;
+    const int perPage = qMax(1, entryRows - 1); // below the column titles
+    for (int i = 0; i < readings.size(); ++i) {
+        if (!readings.at(i)->isExcluded())
+            continue;
+        const QRect reason = painter.fontMetrics().boundingRect(reasonBox, Qt::TextWordWrap,
+                                                                readings.at(i)->exclusionReason());
+        const int textHeight = painter.fontMetrics().height();
+        const int lines = qBound(1, (reason.height() + textHeight / 2) / textHeight, perPage);
+        if (used + lines > perPage) {
+            excludedPageStarts << excludedRows.size();
+            used = 0;
+        }
+        excludedRows << i;
+        excludedLines << lines;
+        used += lines;
+    }
+    excludedPageStarts << excludedRows.size();
+    excludedPages = excludedRows.isEmpty() ? 0 : excludedPageStarts.size() - 1;
+}
+
+// The excluded readings from `first` to before `last`: number, time, value
+// and reason.
+void InspectionReport::drawExcluded(QPainter &painter, const QRect &area, int first, int last)
 {
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
     painter.drawText(0, painter.fontMetrics().ascent(), tr("Excluded readings — %1").arg(itemName));
-    const int top = 2 * lineHeight;
-    const int columns[] = {0, mm(15), mm(55), mm(80), area.width()};
-    const auto drawLine = [&](int y, const QStringList &cells) {
+    const QVector<int> columns = excludedColumns(area.width());
+    const auto drawLine = [&](int y, int lines, const QStringList &cells) {
         for (int c = 0; c < cells.size(); ++c) {
-            const QRect cell(columns[c], y, columns[c + 1] - columns[c] - mm(3), lineHeight);
-            painter.drawText(cell, (c == 0 || c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, cell.width()));
+            const QRect cell(columns.at(c), y, columns.at(c + 1) - columns.at(c) - (c < 3 ? mm(3) : 0),
+                             lines * lineHeight);
+            painter.drawText(cell, (c == 0 || c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+                             cells.at(c));
         }
     };
+    int y = 2 * lineHeight;
     painter.setFont(sized(body, body.pointSizeF(), true));
-    drawLine(top, {tr("No."), tr("Time"), tr("Value (%1)").arg(Thickness::unitText(unit)), tr("Reason")});
+    drawLine(y, 1, {tr("No."), tr("Time"), tr("Value (%1)").arg(Thickness::unitText(unit)), tr("Reason")});
     painter.setFont(body);
     painter.setPen(QPen(Qt::black, mm(0.2)));
-    painter.drawLine(0, top + lineHeight, area.width(), top + lineHeight);
-    const int last = qMin(excludedRows.size(), first + count);
+    y += lineHeight;
+    painter.drawLine(0, y, area.width(), y);
     for (int i = first; i < last; ++i) {
         const DmmData *reading = readings.at(excludedRows.at(i));
-        drawLine(top + (1 + i - first) * lineHeight,
+        drawLine(y, excludedLines.at(i),
                  {QString::number(excludedRows.at(i) + 1), reading->time().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                   ItemData::textIn(reading, unit).trimmed(), reading->exclusionReason()});
+        y += excludedLines.at(i) * lineHeight;
     }
 }
 
@@ -308,7 +346,11 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
                                                {tr("Minimum"), limit(target.hasMinimum, target.minimum)},
                                                {tr("Maximum"), limit(target.hasMaximum, target.maximum)},
                                                {tr("Rule options"), extra},
-                                               {tr("Readings"), QString::number(readings.size())},
+                                               {tr("Readings"), statistics.excludedCount() > 0
+                                                                    ? tr("%1, %2 of them excluded")
+                                                                          .arg(readings.size())
+                                                                          .arg(statistics.excludedCount())
+                                                                    : QString::number(readings.size())},
                                                {tr("Area size"), areaSize},
                                                {tr("Sampling plan"), orDash(plan)}};
 

@@ -96,7 +96,8 @@ private:
                      const QString &numberTitle, const QString &valueTitle, const Entries &entries, int first,
                      int count);
     void drawPhotos(QPainter &painter, const QRect &area, int first);
-    void drawExcluded(QPainter &painter, const QRect &area, int first, int count);
+    void layOutExcluded(QPainter &painter, const QRect &area);
+    void drawExcluded(QPainter &painter, const QRect &area, int first, int last);
     void drawFooter(QPainter &painter, const QRect &page, int number);
     Entries readingEntries() const;
     Entries spotEntries() const;
@@ -122,6 +123,8 @@ private:
     int spotPages = 0;
     int readingPages = 0;
     QVector<int> excludedRows; // places of the excluded readings
+    QVector<int> excludedLines; // the lines each takes
+    QVector<int> excludedPageStarts; // the first on each page, then their count
     int excludedPages = 0;
     int numbered = 0; // the pages of the whole document
 };

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <csignal>
 #include <ctime>
 #include <memory>
@@ -64,9 +65,10 @@ class TestSessionWindow : public QObject
     bool isActive(const QModelIndex &node) const { return node.data(TvItemModel::ActiveRole).toBool(); }
     void select(const QModelIndex &node) const { w.tree()->setCurrentIndex(node); }
 
-    // Opens the reading table's context menu on a row and chooses the entry
-    // named `choose`, if any; the entries it offered.
-    QStringList tableMenu(int row, const QString &choose = QString())
+    // Opens the reading table's context menu on a row, or its menu from the
+    // keyboard, and chooses the entry named `choose`, if any; the entries it
+    // offered.
+    QStringList tableMenu(int row, const QString &choose = QString(), bool byKey = false)
     {
         auto *table = w.window->findChild<QTableView *>("tv");
         const QModelIndex cell = table->model()->index(row, 0);
@@ -89,7 +91,16 @@ class TestSessionWindow : public QObject
         });
         const QPoint at = table->visualRect(cell).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(table->viewport(), &event);
+        if (byKey) {
+            const QList<QAction *> keys = table->actions();
+            const auto key = std::find_if(keys.cbegin(), keys.cend(), [](QAction *action) {
+                return action->shortcut() == QKeySequence(Qt::CTRL + Qt::Key_D);
+            });
+            if (key != keys.cend())
+                (*key)->trigger();
+        } else {
+            QApplication::sendEvent(table->viewport(), &event);
+        }
         delete poll; // still polling when no menu opened
         return texts;
     }
@@ -222,6 +233,10 @@ private slots:
         reopen();
         QCOMPARE(w.label("lcdMax"), QString("Max:900.0"));
         QVERIFY(!w.table()->index(2, 2).data(Qt::FontRole).isValid());
+        // Ctrl+D offers the same choice for the selected row.
+        QCOMPARE(tableMenu(0, "Repeat reading", true).size(), 4);
+        QCOMPARE(w.label("lcdMin"), QString("Min:120.0"));
+        QCOMPARE(w.table()->index(0, 2).data(Qt::ToolTipRole).toString(), QString("Excluded: Repeat reading"));
     }
 
     // The active item's readings are read after the first frame; readings
