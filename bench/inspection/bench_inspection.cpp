@@ -1,5 +1,5 @@
-// The inspection's running update per reading over one million readings and
-// the verdict worked out from it; the inspection report of 10,000 readings,
+// The inspection's running update per reading over one million readings, an
+// exclusion among them, and the verdict worked out from it; the inspection report of 10,000 readings,
 // with its page count beside the plain report's of the same readings.
 #include "inspection/inspectionreport.h"
 #include "inspection/inspectionstatistics.h"
@@ -56,6 +56,35 @@ void benchUpdate()
     qDeleteAll(pool);
 }
 
+// Excluding the last of a million readings and including it again, as an
+// inspector sets aside the reading just taken: the figures are updated in
+// place and only the last spot is formed again.
+void benchExclusion()
+{
+    const int n = 1000000;
+    QList<DmmData *> pool;
+    for (int i = 0; i < 1000; ++i)
+        pool << benchReading(i);
+    QList<DmmData *> readings;
+    readings.reserve(n);
+    for (int i = 0; i < n - 1; ++i)
+        readings << pool.at(i % pool.size());
+    DmmData *last = benchReading(n - 1);
+    readings << last;
+    InspectionStatistics statistics = InspectionStatistics::of(readings, QStringLiteral("um"), benchSettings());
+
+    const int toggles = 10000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < toggles; ++i) {
+        last->setExclusion(i % 2 ? QString() : QStringLiteral("Probe misplaced"));
+        statistics.exclusionChanged(readings, n - 1);
+    }
+    printFigure("inspection_exclude_us_at_1m", timer.nsecsElapsed() / 1e3 / toggles, "us", 3);
+    delete last;
+    qDeleteAll(pool);
+}
+
 void benchReport()
 {
     ItemData item(QStringLiteral("Measure1"), ItemData::MeasureData);
@@ -99,6 +128,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     benchUpdate();
+    benchExclusion();
     benchReport();
     return 0;
 }
