@@ -14,7 +14,7 @@ BusyNotice::BusyNotice(QStatusBar *statusBar, const QString &text)
 
 BusyNotice::~BusyNotice()
 {
-    if (statusBar->currentMessage() == text)
+    if (statusBar && statusBar->currentMessage() == text)
         statusBar->clearMessage();
     QGuiApplication::restoreOverrideCursor();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QStatusBar>
 #include <QString>
-
-class QStatusBar;
 
 // For as long as it lives, shows that the window is at work on something that
 // holds it for a moment: a busy cursor, and a line in the status bar, painted
@@ -17,6 +17,7 @@ public:
     BusyNotice &operator=(const BusyNotice &) = delete;
 
 private:
-    QStatusBar *statusBar;
+    // A notice may outlast its window's status bar.
+    QPointer<QStatusBar> statusBar;
     QString text;
 };

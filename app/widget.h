@@ -24,6 +24,7 @@ class ItemPhotos;
 class MessageLines;
 class QIODevice;
 class QStandardItem;
+class ReadingsLoader;
 class SerialDeviceInf;
 class SerialRS232VirInf;
 class SessionStore;
@@ -151,7 +152,8 @@ private:
     void storeItemDeleted(ItemData *item);
     void storeItemCleared(ItemData *item);
     void storeItemActivated(ItemData *item);
-    void loadStoredReadings(ItemData *item);
+    void loadStoredReadings(ItemData *item, bool wait = false);
+    void takeStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
     bool sessionSavedForClose();
@@ -188,6 +190,7 @@ private:
     SessionStore *sessionStore = nullptr;
     QHash<const ItemData *, qint64> storeIds;
     QSet<const ItemData *> unloadedItems;
+    QHash<ItemData *, ReadingsLoader *> readingLoads; // read on threads of their own
     TeamStore *teamStore = nullptr;
     TeamTree *teamTree = nullptr;
     // The item active at start-up reads its readings once the window has

@@ -71,6 +71,14 @@ void Widget::initExclusions()
 // again with none.
 void Widget::setReadingExclusion(int row, const QString &reason)
 {
+    // The store counts a reading's place among all the item's readings:
+    // stored ones still being read go in front first, and the row moves
+    // down by as many.
+    if (row >= 0 && readingLoads.contains(activeItem)) {
+        const int shown = activeItem->dataList().size();
+        loadStoredReadings(activeItem, true);
+        row += activeItem->dataList().size() - shown;
+    }
     if (!activeItem || !activeItem->setExclusion(row, reason))
         return;
     if (sessionStore && storeIds.contains(activeItem))

@@ -161,12 +161,10 @@ void Widget::itemSetToActive(QModelIndex index)
     if (isGroup(item) || item == activeItem)
         return;
     stopRecordingBecause(tr("item \"%1\" was made active.").arg(item->name()));
-    // Reading a large item from the store and filling the views with it holds
-    // the window for a moment: it says so.
+    // Filling the views with a large item holds the window for a moment: it
+    // says so. A stored item's readings are read meanwhile, and say so too.
     std::optional<BusyNotice> busy;
-    if (unloadedItems.contains(item))
-        busy.emplace(ui->statusBar, tr("Loading the readings of %1...").arg(item->name()));
-    else if (item->dataList().size() >= manyReadings)
+    if (item->dataList().size() >= manyReadings)
         busy.emplace(ui->statusBar,
                      tr("Showing the %1 readings of %2...").arg(item->dataList().size()).arg(item->name()));
     activeItem = item;

@@ -48,6 +48,13 @@ void ItemData::appendData(DmmData *data, bool update)
         updateStatistics();
 }
 
+void ItemData::prependData(const QList<DmmData *> &readings)
+{
+    m_dataList = readings + m_dataList;
+    resetRunningTotals();
+    updateStatistics();
+}
+
 void ItemData::clearData()
 {
     qDeleteAll(m_dataList);

@@ -49,6 +49,9 @@ public:
 
     // Takes ownership of the reading.
     void appendData(DmmData *data, bool update);
+    // Takes ownership of the readings, which go in front of those held, and
+    // counts the statistics anew.
+    void prependData(const QList<DmmData *> &readings);
     void clearData();
     void updateStatistics();
     // Excludes the reading at `index` with a reason, or includes it again

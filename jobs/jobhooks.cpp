@@ -56,7 +56,7 @@ void Widget::slotJobReport()
                       for (ItemData *item : itemsOf(itemModel)) {
                           if (item->inspection().job.project != project)
                               continue;
-                          loadStoredReadings(item);
+                          loadStoredReadings(item, true);
                           // Each area in the unit its requirements were entered in.
                           const InspectionSettings settings = item->inspection();
                           areas << JobArea{item->name(), item->dataList(),

@@ -8,6 +8,7 @@
 #include "device/dmmdata.h"
 #include "inspection/inspectionsettings.h"
 #include "items/tvitemmodel.h"
+#include "store/readingsloader.h"
 #include "store/sessionstore.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStandardItem>
 #include <QTimer>
+
+#include <memory>
 
 // Adds the stored measurement items below "Live Data" and returns the node
 // of the item that was active, or an invalid index.
@@ -30,7 +33,7 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
         addStoredItems(storeGroup);
         ItemData *storeItem = storeDataItem();
         if (storeItem == activeItem && unloadedItems.contains(storeItem)) {
-            loadStoredReadings(storeItem);
+            loadStoredReadings(storeItem, true);
             reloadItemView();
         }
     });
@@ -41,6 +44,8 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
         const int found = liveGroupItem->rowCount();
         storeIds.clear();
         unloadedItems.clear();
+        qDeleteAll(readingLoads);
+        readingLoads.clear();
         pendingItem = nullptr;
         storeItem->setInspection({});
         storeItemCreated(storeItem);
@@ -124,6 +129,7 @@ void Widget::storeItemDeleted(ItemData *item)
 {
     sessionStore->deleteItem(storeIds.take(item));
     unloadedItems.remove(item);
+    delete readingLoads.take(item);
     if (pendingItem == item)
         pendingItem = nullptr;
 }
@@ -132,6 +138,8 @@ void Widget::storeItemCleared(ItemData *item)
 {
     sessionStore->clearItem(storeIds.value(item));
     unloadedItems.remove(item);
+    // The stored readings being read are gone.
+    delete readingLoads.take(item);
 }
 
 void Widget::storeReadingAppended(ItemData *item, const DmmData *reading)
@@ -150,17 +158,41 @@ void Widget::storeItemActivated(ItemData *item)
     sessionStore->setActiveItem(storeIds.value(item));
 }
 
-// An item without readings keeps the statistics of a new item ("Avg:0",
-// not "0.0").
-void Widget::loadStoredReadings(ItemData *item)
+// The stored readings are read on a thread of their own, under a busy
+// cursor and a status line, while the window goes on; readings that arrive
+// meanwhile follow them. With `wait`, they are in the item on return.
+void Widget::loadStoredReadings(ItemData *item, bool wait)
 {
-    if (!unloadedItems.remove(item))
+    if (unloadedItems.remove(item)) {
+        if (ReadingsLoader *loader = sessionStore->loadReadingsLater(storeIds.value(item), this)) {
+            readingLoads.insert(item, loader);
+            // The notice goes when the loader does: once its readings are
+            // taken, or when the item goes first.
+            auto busy = std::make_shared<BusyNotice>(ui->statusBar,
+                                                     tr("Loading the readings of %1...").arg(item->name()));
+            connect(loader, &ReadingsLoader::finished, this, [this, item, busy] { takeStoredReadings(item); });
+        }
+    }
+    if (wait && readingLoads.contains(item)) {
+        readingLoads.value(item)->wait();
+        takeStoredReadings(item);
+    }
+}
+
+// The readings read go in front of any that arrived meanwhile. An item
+// without readings keeps the statistics of a new item ("Avg:0", not "0.0").
+void Widget::takeStoredReadings(ItemData *item)
+{
+    ReadingsLoader *loader = readingLoads.take(item);
+    if (!loader)
         return;
-    const QList<DmmData *> readings = sessionStore->loadReadings(storeIds.value(item));
-    for (DmmData *reading : readings)
-        item->appendData(reading, false);
-    if (!readings.isEmpty())
-        item->updateStatistics();
+    const QList<DmmData *> readings = loader->takeReadings();
+    loader->deleteLater();
+    if (readings.isEmpty())
+        return;
+    item->prependData(readings);
+    if (item == activeItem)
+        reloadItemView();
 }
 
 // Reads the start-up item's readings if it is still waiting; anything that
@@ -168,18 +200,25 @@ void Widget::loadStoredReadings(ItemData *item)
 // in front.
 void Widget::loadPendingReadings()
 {
+    // After an unclean end the store is checked first, on a thread of its
+    // own while the window goes on; the readings are read once it is known
+    // sound (or the store was moved aside and they are gone).
     if (sessionStore->mode() == SessionStore::Mode::Checking) {
-        const BusyNotice busy(ui->statusBar,
-                              tr("Checking the session store, as Merido did not end cleanly last time..."));
-        sessionStore->checkNow();
+        if (sessionStore->startCheck()) {
+            auto busy = std::make_shared<BusyNotice>(
+                ui->statusBar, tr("Checking the session store, as Merido did not end cleanly last time..."));
+            auto done = std::make_shared<QMetaObject::Connection>();
+            *done = connect(sessionStore, &SessionStore::checked, this, [this, busy, done] {
+                disconnect(*done);
+                loadPendingReadings();
+            });
+        }
+        return;
     }
     ItemData *item = pendingItem;
     pendingItem = nullptr;
-    if (!item || item != activeItem || !unloadedItems.contains(item))
-        return;
-    const BusyNotice busy(ui->statusBar, tr("Loading the readings of %1...").arg(item->name()));
-    loadStoredReadings(item);
-    reloadItemView();
+    if (item && item == activeItem)
+        loadStoredReadings(item);
 }
 
 // Close writes what is queued. When the store cannot be written, the user is

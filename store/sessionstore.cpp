@@ -1,12 +1,14 @@
 #include "sessionstore.h"
 
 #include "device/dmmdata.h"
+#include "store/readingsloader.h"
 #include "store/storeschema.h"
 #include "store/storesql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlDatabase>
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -95,6 +98,8 @@ SessionStore::~SessionStore()
     // The window that listens may be half destroyed by now.
     blockSignals(true);
     flush();
+    if (m_checkThread)
+        m_checkThread->wait();
     QMetaObject::invokeMethod(m_writer.get(), [this] { m_writer->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
@@ -149,12 +154,44 @@ void SessionStore::open(const QString &folder, bool checkLater)
         m_mode = Mode::Checking;
 }
 
+bool SessionStore::startCheck()
+{
+    if (m_mode != Mode::Checking || m_checkThread)
+        return false;
+    m_checkThread.reset(QThread::create([this, file = filePath()] {
+        static QAtomicInt connections;
+        const QString connection = QStringLiteral("merido-session-check-%1").arg(++connections);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            // A check that cannot run here runs on the store's own connection.
+            m_checkResult = !db.open() ? CheckResult::NotRun
+                            : checkIntegrity(db) ? CheckResult::Sound
+                                                 : CheckResult::Damaged;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }));
+    connect(m_checkThread.get(), &QThread::finished, this, &SessionStore::checkNow);
+    m_checkThread->start();
+    return true;
+}
+
 void SessionStore::checkNow()
 {
     if (m_mode != Mode::Checking)
         return;
     QSqlDatabase db = database(m_connection);
-    OpenResult result = checkIntegrity(db) ? prepareForWriting(db) : OpenResult::Damaged;
+    CheckResult outcome = CheckResult::NotRun;
+    if (m_checkThread) {
+        m_checkThread->wait();
+        m_checkThread.reset();
+        outcome = m_checkResult;
+    }
+    if (outcome == CheckResult::NotRun)
+        outcome = checkIntegrity(db) ? CheckResult::Sound : CheckResult::Damaged;
+    OpenResult result = outcome == CheckResult::Sound ? prepareForWriting(db) : OpenResult::Damaged;
     const bool damaged = result == OpenResult::Damaged;
     if (damaged) {
         // What was handed out came from the damaged file.
@@ -176,6 +213,7 @@ void SessionStore::checkNow()
     }
     if (damaged)
         emit restarted();
+    emit checked();
 }
 
 void SessionStore::forgetContents()
@@ -490,47 +528,35 @@ void SessionStore::closeDatabase()
 
 QList<DmmData *> SessionStore::loadReadings(qint64 item)
 {
-    QList<DmmData *> readings;
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
-        return readings;
-    QSqlQuery query(database(m_connection));
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis,"
-                                 " excluded FROM readings WHERE item_id = ? ORDER BY seq"));
-    query.addBindValue(m_ids.databaseIds.value(item));
-    query.exec();
-    // Records are filled straight from the columns; unit and basis rarely
-    // change, so equal texts share one string.
-    LocalTimes localTimes;
-    QString unit, basis;
-    while (query.next()) {
-        auto *reading = new DmmData;
-        const QVariant time = query.value(0);
-        if (!time.isNull())
-            reading->setTime(localTimes.at(time.toLongLong()));
-        reading->setValueUm(query.value(1).toDouble());
-        reading->setValueMil(query.value(2).toDouble());
-        reading->setTextUm(query.value(3).toString());
-        reading->setTextMil(query.value(4).toString());
-        reading->setOverRange(query.value(5).toInt());
-        const QString readUnit = query.value(6).toString();
-        if (readUnit != unit)
-            unit = readUnit;
-        reading->setUnit(unit);
-        const QString readBasis = query.value(7).toString();
-        if (readBasis != basis)
-            basis = readBasis;
-        reading->setBasis(basis);
-        if (!query.value(8).isNull())
-            reading->setExclusion(query.value(8).toString());
-        readings.append(reading);
-    }
-    if (query.lastError().isValid()) {
-        emit warning(tr("The readings of an item could not all be read from the session store %1 (%2).")
-                         .arg(QDir::toNativeSeparators(filePath()), query.lastError().text()),
-                     false);
-    }
+        return {};
+    QString error;
+    const QList<DmmData *> readings = ReadingsLoader::read(database(m_connection), m_ids.databaseIds.value(item),
+                                                           std::numeric_limits<qint64>::max(), &error);
+    if (!error.isEmpty())
+        reportUnreadReadings(error);
     return readings;
+}
+
+ReadingsLoader *SessionStore::loadReadingsLater(qint64 item, QObject *parent)
+{
+    if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
+        return nullptr;
+    // Readings queued from now on are written with order numbers from the
+    // next one known here on, or later ones.
+    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_ids.nextSeq, parent);
+    connect(loader, &ReadingsLoader::finished, this, [this, loader] {
+        if (!loader->errorString().isEmpty())
+            reportUnreadReadings(loader->errorString());
+    });
+    return loader;
+}
+
+void SessionStore::reportUnreadReadings(const QString &error)
+{
+    emit warning(tr("The readings of an item could not all be read from the session store %1 (%2).")
+                     .arg(QDir::toNativeSeparators(filePath()), error),
+                 false);
 }
 
 qint64 SessionStore::createItem(const QString &name, int type)

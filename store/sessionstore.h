@@ -18,6 +18,7 @@ class DmmData;
 class QLockFile;
 class QSqlDatabase;
 class QTimer;
+class ReadingsLoader;
 
 // The session store: every measurement item and its readings in one SQLite
 // database in the user's data folder, so that they come back after a close
@@ -80,8 +81,13 @@ public:
     // until then (mode Checking).
     void open(const QString &folder, bool checkLater = false);
     // Runs the check open() left for later. A store found damaged is moved
-    // aside and a new, empty one started (restarted()).
+    // aside and a new, empty one started (restarted()). A check started on
+    // its thread is waited for.
     void checkNow();
+    // Runs that check on a thread of its own, with a read connection of its
+    // own, while the window goes on; checked() follows. False when no check
+    // is due or one is running.
+    bool startCheck();
     Mode mode() const { return m_mode; }
     QString filePath() const;
 
@@ -92,6 +98,10 @@ public:
     // The readings of an item as written so far, oldest first; the caller
     // owns them. Call it before queuing readings for that item.
     QList<DmmData *> loadReadings(qint64 item);
+    // The same read on a thread of its own (see ReadingsLoader), or nullptr
+    // when there is nothing to read; readings queued for the item from now on
+    // follow those it reads.
+    ReadingsLoader *loadReadingsLater(qint64 item, QObject *parent);
 
     qint64 createItem(const QString &name, int type);
     void renameItem(qint64 item, const QString &name);
@@ -137,6 +147,9 @@ signals:
     // The store opened only after this session had begun: items() now
     // holds the stored items for the window to add (see mergeStoredItems).
     void openedLate();
+    // The check left for later has run: the store is written from now on,
+    // or was moved aside (restarted()), or is not written.
+    void checked();
 
 private:
     enum class OpenResult { Opened, Unchecked, Failed, Refused, Damaged };
@@ -149,7 +162,7 @@ private:
     OpenResult prepareForWriting(QSqlDatabase db);
     void forgetContents();
     bool migrate(QSqlDatabase db, int version);
-    bool checkIntegrity(QSqlDatabase db);
+    static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
     void mergeStoredItems(const QList<Item> &stored);
@@ -162,6 +175,7 @@ private:
     bool writeQueued();
     void failWrite(const QString &reason);
     void reportRefused(const QVector<StoreWriter::Refused> &refused);
+    void reportUnreadReadings(const QString &error);
     void switchOff(const QString &message);
     void retry();
 
@@ -185,6 +199,9 @@ private:
     QTimer *m_retryTimer = nullptr;
     QThread m_thread;
     std::unique_ptr<StoreWriter> m_writer;
+    enum class CheckResult { NotRun, Sound, Damaged };
+    std::unique_ptr<QThread> m_checkThread;
+    CheckResult m_checkResult = CheckResult::NotRun; // written by that thread
     bool m_checkIntegrity = false;
     bool m_checkLater = false;
     int m_foundVersion = 0;

@@ -4,6 +4,7 @@
 #include "inspection/inspectionsettings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "store/readingsloader.h"
 #include "store/sessionstore.h"
 #include "support/storefiles.h"
 #include "support/testsupport.h"
@@ -63,6 +64,26 @@ class TestSessionWindow : public QObject
         return names;
     }
     bool isActive(const QModelIndex &node) const { return node.data(TvItemModel::ActiveRole).toBool(); }
+    // A stored item "Big" of `count` readings below Measure1, which the
+    // window shows as a restored item, its readings not read yet.
+    void addLargeItem(int count)
+    {
+        w.closeWindow();
+        {
+            SessionStore store;
+            store.open(folder());
+            const qint64 item = store.createItem("Big", ItemData::MeasureData);
+            for (int i = 0; i < count; ++i)
+                store.appendReading(item, *std::unique_ptr<DmmData>(makeReading(100 + i % 50)));
+        }
+        w.openConnected();
+        QCOMPARE(children(), QStringList({"Measure1", "Big"}));
+    }
+    // Activates as the tree view does, without waiting for the readings.
+    void startActivating(const QModelIndex &node)
+    {
+        QMetaObject::invokeMethod(w.window, "on_tvItems_activated", Q_ARG(QModelIndex, node));
+    }
     void select(const QModelIndex &node) const { w.tree()->setCurrentIndex(node); }
 
     // Opens the reading table's context menu on a row, or its menu from the
@@ -257,6 +278,7 @@ private slots:
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QCoreApplication::processEvents();
+        w.waitForStoredReadings();
         QCOMPARE(w.column(2), QStringList({"110", "120", "130"}));
         reopen();
         QCOMPARE(w.column(2), QStringList({"110", "120", "130"}));
@@ -376,6 +398,7 @@ private slots:
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QCoreApplication::processEvents();
+        w.waitForStoredReadings();
         if (damaged) {
             QTRY_VERIFY(box.contains("It was moved to"));
             QCOMPARE(aside().size(), 1);
@@ -390,6 +413,102 @@ private slots:
         live(7);
         reopen();
         QCOMPARE(w.table()->rowCount(), damaged ? 1 : 3001);
+    }
+
+    // A large stored item is read on a thread of its own: the window's event
+    // loop goes on meanwhile, and the item ends with exactly the stored
+    // readings, followed by those recorded while they were read.
+    void largeItemReadWhileTheWindowGoesOn()
+    {
+        const int count = 100000;
+        addLargeItem(count);
+        ItemData *big = w.item(w.node(1, 1));
+        int ticksWhileReading = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] { ticksWhileReading += big->dataList().size() < count; });
+        ticker.start(5);
+        startActivating(w.node(1, 1));
+        QVERIFY(w.window->statusBar()->currentMessage().startsWith("Loading the readings of Big"));
+        w.trigger("actionStart");
+        live(7);
+        live(8);
+        w.waitForStoredReadings();
+        ticker.stop();
+        QVERIFY(ticksWhileReading > 0);
+        const auto check = [this, count] {
+            QCOMPARE(w.table()->rowCount(), count + 2);
+            QCOMPARE(w.label("lcdNum"), QString("Num:%1").arg(count + 2));
+            const QAbstractItemModel *table = w.table();
+            QCOMPARE(table->index(0, 2).data().toString(), QString("100"));
+            QCOMPARE(table->index(count - 1, 2).data().toString(), QString::number(100 + (count - 1) % 50));
+            QCOMPARE(table->index(count, 2).data().toString(), QString("7"));
+            QCOMPARE(table->index(count + 1, 2).data().toString(), QString("8"));
+        };
+        check();
+        QVERIFY(w.window->statusBar()->currentMessage().isEmpty());
+        reopen();
+        QVERIFY(isActive(w.node(1, 1)));
+        check();
+    }
+
+    // The item being read is deleted, or another item activated, before its
+    // readings are in: nothing is lost, doubled or shown in the wrong item.
+    void itemChangesWhileItsReadingsAreRead()
+    {
+        const int count = 20000;
+        addLargeItem(count);
+        startActivating(w.node(1, 1));
+        w.activate(w.node(1, 0));
+        QVERIFY(isActive(w.node(1, 0)));
+        QCOMPARE(w.table()->rowCount(), 0);
+        QCOMPARE(w.item(w.node(1, 1))->dataList().size(), count);
+        w.activate(w.node(1, 1));
+        QCOMPARE(w.table()->rowCount(), count);
+
+        reopen();
+        w.activate(w.node(1, 0));
+        startActivating(w.node(1, 1));
+        select(w.node(1, 1));
+        answerNextModal(clickMessageBox(QMessageBox::Yes));
+        w.trigger("actionItemDelete");
+        w.waitForStoredReadings();
+        QCOMPARE(children(), QStringList({"Measure1"}));
+        reopen();
+        QCOMPARE(children(), QStringList({"Measure1"}));
+    }
+
+    // The check after an unclean end runs on a thread of its own: the
+    // window's event loop goes on and the status bar says what it does;
+    // the active item's readings are read once the store is known sound.
+    void checkLetsTheWindowGoOn()
+    {
+        const int count = 100000;
+        addLargeItem(count);
+        w.activate(w.node(1, 1));
+        w.closeWindow();
+        QFile lock(folder() + "/session.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\ntst_sessionwindow\n\n");
+        lock.close();
+
+        w.window = new Widget;
+        const SessionStore *store = w.window->findChild<SessionStore *>();
+        const QString checking("Checking the session store, as Merido did not end cleanly last time...");
+        int ticksWhileChecking = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&] {
+            ticksWhileChecking += store->mode() == SessionStore::Mode::Checking
+                && w.window->statusBar()->currentMessage() == checking;
+        });
+        ticker.start(1);
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.waitForStoredReadings();
+        ticker.stop();
+        QVERIFY(ticksWhileChecking > 0);
+        QVERIFY(w.window->statusBar()->currentMessage() != checking);
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        QCOMPARE(w.table()->rowCount(), count);
     }
 
     // A store that cannot be opened at start but can later: its items are

@@ -3,6 +3,8 @@
 #include "app/widget.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "store/readingsloader.h"
+#include "store/sessionstore.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -18,10 +20,11 @@ void WindowDriver::openConnected()
     window = new Widget;
     window->show();
     // As the user first sees it: painted, with the active item's readings
-    // read on the event-loop pass after the first frame.
+    // read on a thread of their own after the first frame.
     if (!QTest::qWaitForWindowExposed(window))
         qWarning("the window was not shown");
     QCoreApplication::processEvents();
+    waitForStoredReadings();
     trigger("actionConnect");
 }
 
@@ -66,6 +69,15 @@ ItemData *WindowDriver::item(const QModelIndex &node) const
 void WindowDriver::activate(const QModelIndex &node) const
 {
     QMetaObject::invokeMethod(window, "on_tvItems_activated", Q_ARG(QModelIndex, node));
+    waitForStoredReadings();
+}
+
+void WindowDriver::waitForStoredReadings() const
+{
+    const SessionStore *store = window->findChild<SessionStore *>();
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChildren<ReadingsLoader *>().isEmpty()
+                                 && (!store || store->mode() != SessionStore::Mode::Checking),
+                             20000);
 }
 
 QAbstractItemModel *WindowDriver::table() const

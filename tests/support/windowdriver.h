@@ -31,6 +31,9 @@ public:
     QModelIndex node(int group, int child = -1) const;
     ItemData *item(const QModelIndex &node) const;
     void activate(const QModelIndex &node) const; // as the view's activation does
+    // Until the check of the store after an unclean end has run and the
+    // readings of restored items being read are in their items.
+    void waitForStoredReadings() const;
     QAbstractItemModel *table() const;
     QStringList column(int column) const;
     // The newest line of the message log, or nothing.

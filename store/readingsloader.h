@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class DmmData;
+class QSqlDatabase;
+class QThread;
+
+// Reads the stored readings of one item on a thread of its own, with a read
+// connection of its own: in WAL mode SQLite lets it read beside the store's
+// writer, and the window goes on while a million readings are read.
+class ReadingsLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The readings of the item with this database id, oldest first, those
+    // with an order number below belowSeq; the caller owns them. Stops early
+    // when *stop turns true. A failure is told in *error.
+    static QList<DmmData *> read(QSqlDatabase db, qint64 databaseId, qint64 belowSeq, QString *error,
+                                 const std::atomic<bool> *stop = nullptr);
+
+    // Starts reading the item's readings from the store's file. Readings
+    // queued for the item from now on get order numbers from belowSeq on:
+    // they follow those read and are never read twice.
+    ReadingsLoader(const QString &filePath, qint64 databaseId, qint64 belowSeq, QObject *parent = nullptr);
+    // Stops a read still running, waits for it, and deletes the readings not
+    // taken.
+    ~ReadingsLoader() override;
+
+    // Waits until the read has ended; finished() follows later all the same.
+    void wait();
+    // After the read: the readings, which the caller then owns, and why they
+    // could not all be read (empty when they could).
+    QList<DmmData *> takeReadings();
+    QString errorString() const { return error; }
+
+signals:
+    void finished();
+
+private:
+    std::unique_ptr<QThread> thread;
+    std::atomic<bool> stopping{false};
+    // Written by the thread, read once it has ended.
+    QList<DmmData *> readings;
+    QString error;
+};
