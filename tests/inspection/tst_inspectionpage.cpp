@@ -383,6 +383,30 @@ private slots:
         QCOMPARE(field<QLabel>("lblVerdictNote")->text(),
                  QString("Limits only judges a minimum and a maximum: set one of them."));
     }
+    // ISO 19840 and IMO PSPC judge no upper end without a maximum: the tab
+    // says so until one is set; the other rule sets do not.
+    void noMaximumSpecified_data()
+    {
+        QTest::addColumn<int>("ruleSet");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("ISO 19840") << 1 << true;
+        QTest::newRow("IMO PSPC") << 2 << true;
+        QTest::newRow("SSPC-PA 2") << 3 << false;
+    }
+
+    void noMaximumSpecified()
+    {
+        QFETCH(int, ruleSet);
+        QFETCH(bool, said);
+        record({130, 131, 132});
+        enterRequirements(ruleSet, 120);
+        auto note = [this] { return field<QLabel>("lblVerdictNote")->text(); };
+        QTRY_COMPARE(note().contains("No maximum specified"), said);
+        field<QCheckBox>("chkMaximum")->setChecked(true);
+        field<QDoubleSpinBox>("spnMaximum")->setValue(200);
+        QVERIFY2(!note().contains("No maximum specified"), qPrintable(note()));
+    }
+
     // The table marks exactly the readings the verdict fails, on the basis
     // it judges, and the chart's lines lie where a raw reading meets them.
     void marksAgreeWithTheVerdict_data()
