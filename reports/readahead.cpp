@@ -6,8 +6,8 @@
 #include <cstring>
 
 namespace {
-const int pieceSize = 64 * 1024;
-const int piecesAhead = 4;
+const int pieceSize = 32 * 1024;
+const int piecesAhead = 2;
 }
 
 ReadAhead::ReadAhead(Source source)
