@@ -6,8 +6,8 @@
 #include <cstring>
 
 namespace {
-const int pieceSize = 256 * 1024;
-const int piecesAhead = 8;
+const int pieceSize = 64 * 1024;
+const int piecesAhead = 4;
 }
 
 ReadAhead::ReadAhead(Source source)

@@ -388,6 +388,11 @@ private slots:
         lock.write("2147483000\ntst_sessionwindow\n\n");
         lock.close();
         const auto aside = [this] { return QDir(folder()).entryList({"session-damaged-*.db"}); };
+        const auto bytes = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray found = bytes(file.fileName());
 
         QString box;
         if (damaged)
@@ -402,6 +407,8 @@ private slots:
         if (damaged) {
             QTRY_VERIFY(box.contains("It was moved to"));
             QCOMPARE(aside().size(), 1);
+            // Moved aside exactly as found: nothing was written while it was checked.
+            QCOMPARE(bytes(folder() + "/" + aside().first()), found);
             QCOMPARE(children(), QStringList{"Measure1"});
             QCOMPARE(w.table()->rowCount(), 0);
         } else {
