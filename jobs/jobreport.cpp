@@ -67,6 +67,17 @@ QStringList JobReport::coverLine(const JobArea &area)
             AreaVerdict::of(s).outcomeText()};
 }
 
+QString JobReport::inspectorsOf(const QList<JobArea> &areas)
+{
+    QStringList names;
+    for (const JobArea &area : areas) {
+        const QString name = area.statistics.settings().job.inspector.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 bool JobReport::write(QIODevice *device)
 {
     if (!created.isValid())
@@ -128,7 +139,7 @@ int JobReport::drawCover(QPainter &painter, const QRect &page, int firstArea)
         y += lineHeight;
         const QList<QPair<QString, QString>> details{{tr("Project"), orDash(first.job.project)},
                                                      {tr("Structure"), orDash(first.job.structure)},
-                                                     {tr("Inspector"), orDash(first.job.inspector)},
+                                                     {tr("Inspector"), orDash(inspectorsOf(areas))},
                                                      {tr("Date"), created.toString(QStringLiteral("yyyy-MM-dd"))},
                                                      {tr("Areas"), QString::number(areas.size())}};
         const int captionWidth = page.width() / 5;

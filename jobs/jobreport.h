@@ -44,6 +44,9 @@ public:
     // The cover table's cells of an area, as printed.
     static QStringList coverLine(const JobArea &area);
     static QStringList coverHeadings();
+    // Everyone who inspected an area of the job, in the order of the areas;
+    // the areas may come from several inspectors of a team.
+    static QString inspectorsOf(const QList<JobArea> &areas);
 
     // False when painting failed.
     bool write(QIODevice *device);

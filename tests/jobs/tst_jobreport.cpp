@@ -119,6 +119,14 @@ private slots:
         for (int i = 0; i < areas.size(); ++i)
             QCOMPARE(JobReport::coverLine(areas.at(i)), expected.at(i));
         QCOMPARE(JobReport::coverHeadings().size(), expected.first().size());
+        // The cover names each inspector once, also when the team's areas come from several.
+        QCOMPARE(JobReport::inspectorsOf(areas), QString("A. Inspector"));
+        InspectionSettings bobs = imo(20);
+        bobs.job.inspector = " B. Inspector ";
+        InspectionSettings unnamed = imo(20);
+        unnamed.job.inspector.clear();
+        QCOMPARE(JobReport::inspectorsOf(areas + QList<JobArea>{area("Unnamed", unnamed, {}), area("Bob's", bobs, {})}),
+                 QString("A. Inspector, B. Inspector"));
 
         // One cover page, then every area's own report: its first page and one of readings.
         QBuffer pdf;
