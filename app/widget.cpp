@@ -57,7 +57,10 @@ Widget::~Widget()
 void Widget::initObj()
 {
     dataModel = new DataModel;
-    tableScroll = new UpdateThrottle(40, [this] { ui->tv->scrollToBottom(); }, this);
+    tableScroll = new UpdateThrottle(40, [this] {
+        ui->tv->setUpdatesEnabled(true);
+        ui->tv->scrollToBottom();
+    }, this);
     histogram = ui->Histogram1;
     histogram->setMargins(30, 20, 20, 30);
     const double lowest = std::numeric_limits<double>::lowest();

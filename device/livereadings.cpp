@@ -78,6 +78,10 @@ void Widget::slotDmmDisplay(const DmmData *data)
 // The table, histogram and chart take one more reading of the active item.
 void Widget::showReading(DmmData *reading, double value, const QString &text)
 {
+    // The table paints the rows of a burst together when it scrolls to them,
+    // not once for each row inserted.
+    if (ui->tv->updatesEnabled())
+        ui->tv->setUpdatesEnabled(false);
     dataModel->appendData(reading);
     tableScroll->request();
     histogram->addValue(value);
