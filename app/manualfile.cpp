@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 QString manualFileName()
 {
@@ -27,4 +28,19 @@ QString findManual(const QStringList &folders)
             return file.absoluteFilePath();
     }
     return QString();
+}
+
+PdfViewer desktopPdfViewer()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/pdf")});
+    if (!query.waitForStarted(2000))
+        return PdfViewer::Unknown;
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return PdfViewer::Unknown;
+    }
+    return query.readAllStandardOutput().trimmed().isEmpty() ? PdfViewer::None : PdfViewer::Known;
 }

@@ -15,3 +15,9 @@ QStringList manualFolders();
 // The manual's full path in the first of the folders that holds it; empty
 // when none does.
 QString findManual(const QStringList &folders);
+
+// Whether the desktop names a program that opens PDF files. Launching
+// xdg-open counts as success even when it then finds no such program, so the
+// desktop's MIME database is asked first. Unknown when it cannot be asked.
+enum class PdfViewer { Known, None, Unknown };
+PdfViewer desktopPdfViewer();

@@ -49,7 +49,7 @@ void Widget::on_actionManual_triggered()
         QMessageBox::information(this, QString(),
                                  tr("The manual \"%1\" was not found. Looked in:\n%2")
                                      .arg(manualFileName(), places.join(QLatin1Char('\n'))));
-    } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
+    } else if (desktopPdfViewer() == PdfViewer::None || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) {
         QMessageBox::information(this, QString(),
                                  tr("No program to show PDF files could be started for the manual %1.")
                                      .arg(QDir::toNativeSeparators(manual)));

@@ -6,6 +6,7 @@
 #include "app/tablecolumns.h"
 #include "charts/histogram.h"
 #include "charts/updatethrottle.h"
+#include "device/gaugepresence.h"
 #include "device/interfaces.h"
 #include "device/pluginscan.h"
 #include "items/datamodel.h"
@@ -88,7 +89,7 @@ void Widget::initWidget()
     ui->tv->installEventFilter(this);
     ui->listWidget->installEventFilter(this);
 
-    ui->actionConnect->setEnabled(isGaugePortPresent());
+    showGaugePresence(isGaugePortPresent(), ui->actionConnect, ui->statusBar);
 
     auto *fileMenu = new QMenu(tr("&File"));
     fileMenu->addAction(ui->actionConnect);

@@ -133,7 +133,7 @@ private:
     void reloadInspection();
     void recountInspection();
     void showInspectionMarks(const InspectionSettings &settings);
-    void savePdfReport(const QString &caption, const QString &saved, const QString &failed,
+    void savePdfReport(const QString &caption, const QString &title, const QString &saved, const QString &failed,
                        const std::function<bool(QIODevice *)> &write);
     // Jobs of several inspection areas (jobs/jobhooks.cpp).
     void initJobs();

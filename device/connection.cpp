@@ -3,6 +3,7 @@
 #include "ui_widget.h"
 
 #include "app/optiondialog.h"
+#include "device/gaugepresence.h"
 #include "device/interfaces.h"
 #include "device/pluginscan.h"
 #include "items/tvitemmodel.h"
@@ -114,7 +115,10 @@ void Widget::slotDmmClosed()
 void Widget::slotUSBRefreshed()
 {
     const bool present = isGaugePortPresent();
-    ui->actionConnect->setEnabled(present);
+    if (present || !isGaugeOpen())
+        showGaugePresence(present, ui->actionConnect, ui->statusBar);
+    else
+        ui->actionConnect->setEnabled(false);
     // A gauge lost without the user's doing is opened again when its port
     // returns; opened() then says so and resumes the recording.
     if (present && dmm && !dmm->isOpen() && reconnect.reconnectDue(QDeadlineTimer::current().deadline())) {

@@ -12,6 +12,7 @@
 #include "inspection/itemphotos.h"
 #include "items/datamodel.h"
 #include "reports/exportfile.h"
+#include "reports/saveplace.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -102,19 +103,25 @@ void Widget::slotInspectionReport()
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
     report.setReportSettings(ReportSettings::load());
     report.setPhotos(photos->photos(activeItem));
-    savePdfReport(tr("Save the inspection report"), tr("The inspection report is saved to %1."),
+    savePdfReport(tr("Save the inspection report"), tr("%1 inspection report").arg(activeItem->name()),
+                  tr("The inspection report is saved to %1."),
                   tr("The inspection report could not be saved."),
                   [&report](QIODevice *device) { return report.write(device); });
 }
 
-// A failed report, a full disk included, leaves no broken file behind.
-void Widget::savePdfReport(const QString &caption, const QString &saved, const QString &failed,
-                           const std::function<bool(QIODevice *)> &write)
+// A failed report, a full disk included, leaves no broken file behind. The
+// dialog proposes a name made from the title and opens where the last report
+// was saved.
+void Widget::savePdfReport(const QString &caption, const QString &title, const QString &saved,
+                           const QString &failed, const std::function<bool(QIODevice *)> &write)
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, caption, QString(), QStringLiteral("PDF file(*.pdf)"));
+    const QString kind = QStringLiteral("report");
+    const QString chosen = QFileDialog::getSaveFileName(this, caption, SavePlace::proposal(kind, title),
+                                                        QStringLiteral("PDF file(*.pdf)"));
     if (chosen.isEmpty())
         return;
     const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
+    SavePlace::remember(kind, fileName);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = ExportFile::save(fileName, write);
     QGuiApplication::restoreOverrideCursor();

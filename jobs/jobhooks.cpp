@@ -50,7 +50,7 @@ void Widget::slotJobReport()
     const QString project = activeItem ? activeItem->inspection().job.project : QString();
     if (project.isEmpty())
         return;
-    savePdfReport(tr("Save the job report"), tr("The job report is saved to %1."),
+    savePdfReport(tr("Save the job report"), tr("%1 job report").arg(project), tr("The job report is saved to %1."),
                   tr("The job report could not be saved."), [this, &project](QIODevice *device) {
                       QList<JobArea> areas;
                       for (ItemData *item : itemsOf(itemModel)) {

@@ -16,6 +16,15 @@ class TestHelpMenu : public QObject
 {
     Q_OBJECT
 
+    static void writeScript(const QString &path, const QString &body)
+    {
+        QFile script(path);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + body.toLocal8Bit());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+
 private slots:
     void foldersInOrder()
     {
@@ -70,6 +79,32 @@ private slots:
             QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(folder).canonicalPath())) ||
                          text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
         QVERIFY2(text.contains("share/doc/merido"), qPrintable(text));
+    }
+
+    // xdg-open starts and reports success even when no program is set for
+    // PDF files; the desktop's MIME database tells, and then the window says so.
+    void noPdfProgramIsSaidWithTheManualsPath()
+    {
+        QTemporaryDir folder;
+        const QString manual = QDir(folder.path()).filePath(manualFileName());
+        QVERIFY(QFile(manual).open(QIODevice::WriteOnly));
+        const QString launched = folder.filePath("launched");
+        writeScript(folder.filePath("xdg-mime"), "exit 0\n");
+        writeScript(folder.filePath("xdg-open"), QString("echo \"$1\" > '%1'\n").arg(launched));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.path().toLocal8Bit() + ':' + path);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        Widget window;
+        window.show();
+        QString text;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
+        window.findChild<QAction *>("actionManual")->trigger();
+        QDir::setCurrent(before);
+        qputenv("PATH", path);
+        QVERIFY2(text.contains("No program to show PDF files"), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(manual)), qPrintable(text));
+        QVERIFY(!QFile::exists(launched));
     }
 
     void aboutTellsVersionLicenceAndFolders()

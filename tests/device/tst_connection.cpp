@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeView>
 
 // The connection actions follow the gauge's signals and its port; the gauge
@@ -44,26 +45,28 @@ private slots:
         gauge->setProperty("openCalls", 0);
     }
 
-    // Connect, Disconnect, Start, Stop enabled (1) or not (0) after each step.
+    // Connect, Disconnect, Start, Stop enabled (1) or not (0) after each step,
+    // and whether Connect's tooltip and the status bar say that no gauge is found.
     void actionStates_data()
     {
         QTest::addColumn<bool>("portAtStart");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("noGauge");
 
-        QTest::newRow("start-up, port absent") << false << QStringList() << "0000";
-        QTest::newRow("start-up, port present") << true << QStringList() << "1000";
-        QTest::newRow("opened") << true << QStringList{"opened"} << "0110";
-        QTest::newRow("recording") << true << QStringList{"opened", "start"} << "0101";
-        QTest::newRow("stopped") << true << QStringList{"opened", "start", "stop"} << "0110";
-        QTest::newRow("closed while recording") << true << QStringList{"opened", "start", "closed"} << "1000";
-        QTest::newRow("port appears") << false << QStringList{"present", "usbRefreshed"} << "1000";
-        QTest::newRow("port goes while open") << true << QStringList{"opened", "absent", "usbRefreshed"} << "0110";
-        QTest::newRow("port back while open") << true << QStringList{"opened", "usbRefreshed"} << "1110";
-        QTest::newRow("closed, port gone, no refresh") << true << QStringList{"opened", "absent", "closed"} << "1000";
+        QTest::newRow("start-up, port absent") << false << QStringList() << "0000" << true;
+        QTest::newRow("start-up, port present") << true << QStringList() << "1000" << false;
+        QTest::newRow("opened") << true << QStringList{"opened"} << "0110" << false;
+        QTest::newRow("recording") << true << QStringList{"opened", "start"} << "0101" << false;
+        QTest::newRow("stopped") << true << QStringList{"opened", "start", "stop"} << "0110" << false;
+        QTest::newRow("closed while recording") << true << QStringList{"opened", "start", "closed"} << "1000" << false;
+        QTest::newRow("port appears") << false << QStringList{"present", "usbRefreshed"} << "1000" << false;
+        QTest::newRow("port goes while open") << true << QStringList{"opened", "absent", "usbRefreshed"} << "0110" << false;
+        QTest::newRow("port back while open") << true << QStringList{"opened", "usbRefreshed"} << "1110" << false;
+        QTest::newRow("closed, port gone, no refresh") << true << QStringList{"opened", "absent", "closed"} << "1000" << false;
         // Connect offered again after a port change: the buttons still say recording.
-        QTest::newRow("connect again while recording") << true << QStringList{"opened", "start", "usbRefreshed", "connect"} << "0101";
-        QTest::newRow("closed, port gone, refresh") << true << QStringList{"opened", "absent", "closed", "usbRefreshed"} << "0000";
+        QTest::newRow("connect again while recording") << true << QStringList{"opened", "start", "usbRefreshed", "connect"} << "0101" << false;
+        QTest::newRow("closed, port gone, refresh") << true << QStringList{"opened", "absent", "closed", "usbRefreshed"} << "0000" << true;
     }
 
     void actionStates()
@@ -71,6 +74,7 @@ private slots:
         QFETCH(bool, portAtStart);
         QFETCH(QStringList, steps);
         QFETCH(QString, expected);
+        QFETCH(bool, noGauge);
 
         gauge->setProperty("portPresent", portAtStart);
         Widget window;
@@ -89,6 +93,11 @@ private slots:
                 emitSignal(qPrintable(step));
         }
         QCOMPARE(states(window), expected);
+        const QString tip = action(window, "actionConnect")->toolTip();
+        QCOMPARE(tip.startsWith("No gauge found"), noGauge);
+        if (noGauge)
+            QVERIFY2(tip.contains("plug the gauge in"), qPrintable(tip));
+        QCOMPARE(window.statusBar()->currentMessage() == tip, noGauge);
     }
 
     void connectAndDisconnect()

@@ -3,6 +3,7 @@
 #include "inspection/inspectionreport.h"
 #include "reportfixtures.h"
 #include "reports/reportsettings.h"
+#include "reports/saveplace.h"
 #include "reports/workbookwriter.h"
 #include "reports/ziparchive.h"
 #include "support/windowdriver.h"
@@ -243,6 +244,50 @@ private slots:
         QCOMPARE(message, QString("The inspection report could not be saved."));
         QCOMPARE(QDir(dir->path()).entryList({"full*"}, QDir::Files), QStringList());
 #endif
+    }
+
+    // The report's dialog proposes the item's name and today's date, and
+    // opens where the last report was saved, whatever folder another dialog
+    // visited since.
+    void reportDialogProposesNameInLastFolder()
+    {
+        prepare(10, true);
+        QCOMPARE(writeReport("first.pdf"), saved("first.pdf"));
+        QTemporaryDir elsewhere;
+        QString folder, proposed;
+        answerNextModal([&](QWidget *dialog) {
+            auto *chooser = qobject_cast<QFileDialog *>(dialog);
+            QVERIFY(chooser);
+            folder = chooser->directory().absolutePath();
+            proposed = chooser->findChild<QLineEdit *>("fileNameEdit")->text();
+            cancelDialog(dialog);
+        });
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        page()->findChild<QPushButton *>("btnReport")->click();
+        QDir::setCurrent(before);
+        QCOMPARE(QDir(folder).canonicalPath(), QDir(dir->path()).canonicalPath());
+        QCOMPARE(proposed, w.item(w.node(1, 0))->name() + " inspection report "
+                               + QDate::currentDate().toString(Qt::ISODate));
+    }
+
+    void fileNamesFromTitles_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Tank 3 inspection report" << "Tank 3 inspection report";
+        QTest::newRow("separators") << "Tank 3/4\\5: hull" << "Tank 3 4 5 hull";
+        QTest::newRow("refused by Windows") << "a*b?c\"d<e>f|g" << "a b c d e f g";
+        QTest::newRow("control characters") << "line\none\ttab" << "line one tab";
+        QTest::newRow("leading dots") << "../../etc" << "etc";
+        QTest::newRow("long") << QString(300, 'x') << QString(100, 'x');
+    }
+
+    void fileNamesFromTitles()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        QCOMPARE(SavePlace::fileNameFrom(title), expected);
     }
 
     void reportMarksOutOfLimitValues()
