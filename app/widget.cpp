@@ -89,8 +89,6 @@ void Widget::initWidget()
     ui->tv->installEventFilter(this);
     ui->listWidget->installEventFilter(this);
 
-    showGaugePresence(isGaugePortPresent(), ui->actionConnect, ui->statusBar);
-
     auto *fileMenu = new QMenu(tr("&File"));
     fileMenu->addAction(ui->actionConnect);
     fileMenu->addAction(ui->actionDisconnect);
@@ -140,6 +138,8 @@ void Widget::initWidget()
     new ReadoutArranger(ui->widget_2, ui->lcd, ui->gridLayout_6, {ui->horizontalLayout, ui->horizontalLayout1},
                         {ui->lcdBasis, ui->lcdUnit}, ui->lcdValue);
     initShortcuts();
+    // After the shortcuts, which write the actions' tooltips.
+    showGaugePresence(isGaugePortPresent(), ui->actionConnect, ui->statusBar);
 }
 
 void Widget::initSelf()

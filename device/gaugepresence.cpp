@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QStatusBar>
+#include <QVariant>
 
 namespace {
 QString noGaugeText()
@@ -11,8 +12,8 @@ QString noGaugeText()
     return QCoreApplication::translate("Widget", "No gauge found: plug the gauge in over USB.");
 #else
     return QCoreApplication::translate(
-        "Widget", "No gauge found: plug the gauge in over USB (plugged in before Merido was installed? "
-                  "Plug it in again, so that its udev rule applies). Without a gauge, try merido-demo.");
+        "Widget", "No gauge found: plug the gauge in over USB (again, if it was plugged in before Merido "
+                  "was installed), or try Merido without one: merido-demo.");
 #endif
 }
 }
@@ -20,11 +21,20 @@ QString noGaugeText()
 void showGaugePresence(bool found, QAction *connectAction, QStatusBar *statusBar)
 {
     connectAction->setEnabled(found);
+    // The action's own tooltip is kept aside while the absence is told.
+    const char *ownToolTip = "ownToolTip";
     const QString absent = noGaugeText();
-    // An empty tooltip gives the action's own text back.
-    connectAction->setToolTip(found ? QString() : absent);
-    if (!found)
+    if (!found) {
+        if (!connectAction->property(ownToolTip).isValid())
+            connectAction->setProperty(ownToolTip, connectAction->toolTip());
+        connectAction->setToolTip(absent);
         statusBar->showMessage(absent);
-    else if (statusBar->currentMessage() == absent)
+        return;
+    }
+    if (connectAction->property(ownToolTip).isValid()) {
+        connectAction->setToolTip(connectAction->property(ownToolTip).toString());
+        connectAction->setProperty(ownToolTip, QVariant());
+    }
+    if (statusBar->currentMessage() == absent)
         statusBar->clearMessage();
 }

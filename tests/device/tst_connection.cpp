@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(states(window), expected);
         const QString tip = action(window, "actionConnect")->toolTip();
         QCOMPARE(tip.startsWith("No gauge found"), noGauge);
-        if (noGauge)
-            QVERIFY2(tip.contains("plug the gauge in"), qPrintable(tip));
+        // Told why while absent; its own tooltip, with the shortcut, otherwise.
+        QVERIFY2(noGauge ? tip.contains("plug the gauge in") : tip.startsWith("Connect ("), qPrintable(tip));
         QCOMPARE(window.statusBar()->currentMessage() == tip, noGauge);
     }
 
