@@ -113,23 +113,26 @@ private slots:
             {"lcdUnit", "mil"}};
         for (const auto &text : texts)
             window->findChild<QLabel *>(text.first)->setText(text.second);
-        QTest::qWait(20); // the layouts settle, rows restacked as need be
+        auto fault = [&]() -> QString {
+            QVector<QRect> rects;
+            for (const auto &text : texts) {
+                auto *label = window->findChild<QLabel *>(text.first);
+                const QFontMetrics fm = label->fontMetrics();
+                const QSize size(fm.horizontalAdvance(label->text()), fm.height());
+                if (label->contentsRect().width() < size.width())
+                    return QStringLiteral("%1 is cut").arg(text.first);
+                const QRect box = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
+                                                      label->contentsRect());
+                rects << QRect(label->mapTo(panel, box.topLeft()), box.size());
+            }
+            const int blank = panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+            return collision(rects, panel->contentsRect(), blank);
+        };
+        // The layouts settle, rows restacked as need be, in a few rounds of
+        // posted events; a busy machine takes longer over them.
+        QTRY_VERIFY2_WITH_TIMEOUT(fault().isEmpty(), qPrintable(fault()), 5000);
         save(panel, pictureName("readouts", pointSize));
         save(window.get(), pictureName("window", pointSize));
-
-        QVector<QRect> rects;
-        for (const auto &text : texts) {
-            auto *label = window->findChild<QLabel *>(text.first);
-            const QFontMetrics fm = label->fontMetrics();
-            const QSize size(fm.horizontalAdvance(label->text()), fm.height());
-            QVERIFY2(label->contentsRect().width() >= size.width(), text.first);
-            const QRect box = QStyle::alignedRect(label->layoutDirection(), label->alignment(), size,
-                                                  label->contentsRect());
-            rects << QRect(label->mapTo(panel, box.topLeft()), box.size());
-        }
-        const int blank = panel->fontMetrics().horizontalAdvance(QLatin1Char(' '));
-        const QString fault = collision(rects, panel->contentsRect(), blank);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
         // The live value is the largest text of the panel.
         const int valueHeight = window->findChild<QLabel *>("lcdValue")->fontMetrics().capHeight();
