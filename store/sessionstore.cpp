@@ -2,6 +2,7 @@
 
 #include "device/dmmdata.h"
 #include "store/readingsloader.h"
+#include "store/storelock.h"
 #include "store/storeschema.h"
 #include "store/storesql.h"
 
@@ -10,13 +11,10 @@
 #include <QDir>
 #include <QAtomicInt>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -32,13 +30,6 @@ const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
 const QString busy = QStringLiteral("5");
 const QString locked = QStringLiteral("6");
-
-// The locks held by the stores of this process.
-QSet<QString> &locksHeldHere()
-{
-    static QSet<QString> locks;
-    return locks;
-}
 
 std::function<QString()> &folderProvider()
 {
@@ -138,9 +129,8 @@ void SessionStore::open(const QString &folder, bool checkLater)
     // Without either variable the data folder would be made below the root.
     if (folder == defaultFolder() && qEnvironmentVariableIsEmpty("HOME")
         && qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
-        switchOff(tr("Neither HOME nor XDG_DATA_HOME is set, so the session store would be made in %1. The "
-                     "items and readings of this session are not saved.")
-                      .arg(QDir::toNativeSeparators(folder)));
+        switchOff(tr("Neither HOME nor XDG_DATA_HOME is set, so no folder for the session store could be found. "
+                     "The items and readings of this session are not saved."));
         return;
     }
     if (folder.isEmpty())
@@ -236,24 +226,25 @@ SessionStore::OpenResult SessionStore::tryOpen()
         failWrite(tr("the folder cannot be created"));
         return OpenResult::Failed;
     }
-    if (!m_lock) {
+    if (!m_lock)
+        m_lock = std::make_unique<StoreLock>(lockPath());
+    if (!m_lock->isTaken()) {
+        const StoreLock::Result taken = m_lock->take();
         // A lock left behind means the last session did not end cleanly.
-        m_checkIntegrity = QFileInfo::exists(lockPath());
-        m_lock = std::make_unique<QLockFile>(lockPath());
-    }
-    if (!m_lock->isLocked() && !m_lock->tryLock(0) && !takeOverOwnLock()) {
-        const bool held = m_lock->error() == QLockFile::LockFailedError;
-        releaseLock();
-        if (held) {
+        m_checkIntegrity = m_lock->wasLeftBehind();
+        if (taken != StoreLock::Taken)
+            releaseLock();
+        if (taken == StoreLock::Held) {
             switchOff(tr("Merido is already running and saving its items in %1. This window keeps its "
                          "items and readings only until it is closed.")
                           .arg(QDir::toNativeSeparators(filePath())));
             return OpenResult::Refused;
         }
-        failWrite(tr("the folder cannot be written"));
-        return OpenResult::Failed;
+        if (taken == StoreLock::Failed) {
+            failWrite(tr("the folder cannot be written"));
+            return OpenResult::Failed;
+        }
     }
-    locksHeldHere().insert(lockPath());
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged)
         result = moveAside() ? openDatabase() : OpenResult::Refused;
@@ -264,20 +255,6 @@ SessionStore::OpenResult SessionStore::tryOpen()
     return result == OpenResult::Damaged ? OpenResult::Failed : result;
 }
 
-// A lock that names this very process, though no store of it holds the
-// lock, was left by a process that ended without removing it and had the
-// same id: it is taken over.
-bool SessionStore::takeOverOwnLock()
-{
-    qint64 pid = 0;
-    QString host, application;
-    if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application)
-        || pid != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName()
-        || locksHeldHere().contains(lockPath()))
-        return false;
-    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
-}
-
 QString SessionStore::lockPath() const
 {
     return QDir(m_folder).filePath(QStringLiteral("session.lock"));
@@ -285,8 +262,6 @@ QString SessionStore::lockPath() const
 
 void SessionStore::releaseLock()
 {
-    if (m_lock && m_lock->isLocked())
-        locksHeldHere().remove(lockPath());
     m_lock.reset();
 }
 

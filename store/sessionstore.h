@@ -15,10 +15,10 @@
 #include <memory>
 
 class DmmData;
-class QLockFile;
 class QSqlDatabase;
 class QTimer;
 class ReadingsLoader;
+class StoreLock;
 
 // The session store: every measurement item and its readings in one SQLite
 // database in the user's data folder, so that they come back after a close
@@ -155,7 +155,6 @@ private:
     enum class OpenResult { Opened, Unchecked, Failed, Refused, Damaged };
 
     OpenResult tryOpen();
-    bool takeOverOwnLock();
     QString lockPath() const;
     void releaseLock();
     OpenResult openDatabase();
@@ -182,7 +181,7 @@ private:
     QString m_folder;
     QString m_connection;
     Mode m_mode = Mode::Off;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;

@@ -6,10 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -369,33 +370,86 @@ private slots:
         qDeleteAll(read);
     }
 
-    // A lock that names this very process, left by an earlier process that
-    // had the same id, is taken over; one held by a store of this process is not.
-    void lockNamingThisProcessIsTakenOver()
+    // Only a live holder of the same store's lock counts: the operating
+    // system lets go of the lock when its holder ends, so a lock file left by
+    // a killed process never blocks, whichever process now has its id; it
+    // only tells that the store is to be checked.
+    void lockOfTheStore_data()
     {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+
+        const int saving = int(SessionStore::Mode::Saving);
+        const int checking = int(SessionStore::Mode::Checking);
+        const int off = int(SessionStore::Mode::Off);
+        QTest::newRow("none") << "none" << saving << "";
+        QTest::newRow("left by a killed process") << "dead" << checking << "";
+        QTest::newRow("left naming this process") << "this process" << checking << "";
+        QTest::newRow("left naming another live process of that name") << "live" << checking << "";
+        QTest::newRow("held by another store of this process") << "store here" << off << "Merido is already running";
+        QTest::newRow("held by another process") << "process" << off << "Merido is already running";
+    }
+
+    void lockOfTheStore()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+
         writeStore(3);
         const QString lockFile = folder() + "/session.lock";
-        QByteArray lock;
-        {
-            QLockFile own(lockFile);
-            QVERIFY(own.tryLock(0));
-            lock = contents(lockFile);
+        const auto leave = [&lockFile](qint64 pid, const QString &application) {
+            QFile left(lockFile);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write(QString("%1\n%2\n%3\n").arg(pid).arg(application, QSysInfo::machineHostName()).toUtf8());
+        };
+        QProcess other;
+        std::unique_ptr<SessionStore> here;
+        if (holder == "dead") {
+            leave(2147483000, QCoreApplication::applicationName());
+        } else if (holder == "this process") {
+            leave(QCoreApplication::applicationPid(), QCoreApplication::applicationName());
+        } else if (holder == "live") {
+            other.start("sleep", {"60"});
+            QVERIFY(other.waitForStarted());
+            leave(other.processId(), "sleep");
+        } else if (holder == "store here") {
+            here = openStore();
+        } else if (holder == "process") {
+            // One process holding the lock, which says so once it does.
+            other.start("sh", {"-c", "exec 9>>\"$0\" && flock -n 9 && echo held && exec sleep 60", lockFile});
+            QVERIFY(other.waitForReadyRead(5000));
         }
-        QFile left(lockFile);
-        QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
-        left.close();
 
         auto store = std::make_unique<SessionStore>();
         QSignalSpy warnings(store.get(), &SessionStore::warning);
-        store->open(folder());
-        QVERIFY(warnings.isEmpty());
-        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
-        QCOMPARE(store->items().value(0).name, QString("Measure1"));
-        SessionStore second;
-        second.open(folder());
-        QCOMPARE(second.mode(), SessionStore::Mode::Off);
+        store->open(folder(), true);
+        QCOMPARE(int(store->mode()), mode);
+        if (message.isEmpty()) {
+            QVERIFY(warnings.isEmpty());
+            QCOMPARE(store->items().value(0).name, QString("Measure1"));
+            // Taken, so no one else takes it while it is held.
+            SessionStore second;
+            second.open(folder());
+            QCOMPARE(second.mode(), SessionStore::Mode::Off);
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY(warnings.at(0).at(0).toString().contains(message));
+            // Once the holder has ended, however it ended, the store opens.
+            here.reset();
+            other.kill();
+            other.waitForFinished();
+            store = openStore();
+            QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        }
         store.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
         QCOMPARE(storedReadings(), 3);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
     }
 
     // Readings of no item and a next_seq behind the readings (a hand-edited
@@ -429,7 +483,8 @@ private slots:
     }
 
     // With neither HOME nor XDG_DATA_HOME the store would be made below the
-    // root folder: the session says where and runs without saving.
+    // root folder: the session says that it has no folder and runs without
+    // saving.
     void withoutAHomeNothingIsSaved()
     {
         const QByteArray home = qgetenv("HOME");
@@ -445,8 +500,8 @@ private slots:
         QCOMPARE(store.mode(), SessionStore::Mode::Off);
         QCOMPARE(warnings.size(), 1);
         const QString text = warnings.at(0).at(0).toString();
-        QVERIFY2(text.contains("Neither HOME nor XDG_DATA_HOME") && text.contains(".local/share/merido"),
-                 qPrintable(text));
+        QCOMPARE(text, QString("Neither HOME nor XDG_DATA_HOME is set, so no folder for the session store could "
+                                "be found. The items and readings of this session are not saved."));
         QVERIFY(!QFileInfo::exists(folder));
     }
 
