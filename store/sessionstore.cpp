@@ -214,6 +214,7 @@ void SessionStore::forgetContents()
     m_ids = StoreIds();
     m_names.clear();
     m_nextItem = 1;
+    m_firstSeq = m_nextSeq = m_provisionalSeqs = 0;
     m_contentsKnown = false;
 }
 
@@ -364,15 +365,19 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
         active = infoValue(db, QStringLiteral("active_item"), &error).toLongLong();
         const qint64 nextSeq = infoValue(db, QStringLiteral("next_seq"), &error).toLongLong();
         QSqlQuery query(db);
-        // The settings column came with version 2.
+        // The settings column came with version 2, the expected readings with 6.
         const QString settings = version >= 2 ? QStringLiteral("settings") : QStringLiteral("NULL");
-        if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type, %1 FROM items ORDER BY id").arg(settings)))
+        const QString expected = version >= 6 ? QStringLiteral("expected_readings") : QStringLiteral("NULL");
+        if (error.isValid()
+            || !query.exec(QStringLiteral("SELECT id, name, type, %1, %2 FROM items ORDER BY id").arg(settings, expected)))
             return false;
         while (query.next()) {
             items.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
-                          query.value(3).toString()});
+                          query.value(3).toString(), query.value(4).toLongLong()});
             ids.nextId = qMax(ids.nextId, items.last().id + 1);
         }
+        if (!countImportedReadings(db, items))
+            return false;
         ids.nextSeq = qMax<qint64>(nextSeq, 1);
         if (!takeIdsPastReadings(db, ids))
             return false;
@@ -384,6 +389,11 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     if (m_contentsKnown)
         return true;
     m_contentsKnown = true;
+    // Readings queued so far follow those in the file.
+    m_firstSeq = ids.nextSeq;
+    m_nextSeq = m_firstSeq + m_provisionalSeqs;
+    for (StoreChange &change : m_queue)
+        change.readingSeq = storeSeq(change.readingSeq);
     if (m_nextItem != 1) {
         mergeStoredItems(items);
         return true;
@@ -395,6 +405,24 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
         m_names.insert(item.id, item.name);
     }
     m_nextItem = m_ids.nextId;
+    return true;
+}
+
+// The readings of items an import was still writing when the session
+// ended: a few steps through the index each.
+bool SessionStore::countImportedReadings(QSqlDatabase db, QList<Item> &items)
+{
+    QSqlQuery count(db);
+    if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM readings WHERE item_id = ?")))
+        return false;
+    for (Item &item : items) {
+        if (!item.expectedReadings)
+            continue;
+        count.bindValue(0, item.id);
+        if (!count.exec() || !count.next())
+            return false;
+        item.storedReadings = count.value(0).toLongLong();
+    }
     return true;
 }
 
@@ -434,7 +462,7 @@ void SessionStore::mergeStoredItems(const QList<Item> &stored)
             m_names.insert(id, item.name);
         }
         m_ids.databaseIds.insert(id, item.id);
-        m_items.append({id, item.name, item.type, item.settings});
+        m_items.append({id, item.name, item.type, item.settings, item.expectedReadings, item.storedReadings});
     }
     m_openedLate = true;
 }
@@ -503,6 +531,7 @@ void SessionStore::closeDatabase()
 
 QList<DmmData *> SessionStore::loadReadings(qint64 item)
 {
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return {};
     QString error;
@@ -513,13 +542,19 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
     return readings;
 }
 
+bool SessionStore::canRead() const
+{
+    return m_mode != Mode::Checking && m_mode != Mode::Off && QSqlDatabase::contains(m_connection);
+}
+
 ReadingsLoader *SessionStore::loadReadingsLater(qint64 item, QObject *parent)
 {
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return nullptr;
-    // Readings queued from now on are written with order numbers from the
-    // next one known here on, or later ones.
-    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_ids.nextSeq, parent);
+    // The readings of this session are in memory already: they are numbered
+    // from m_firstSeq on.
+    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_firstSeq, parent);
     connect(loader, &ReadingsLoader::finished, this, [this, loader] {
         if (!loader->errorString().isEmpty())
             reportUnreadReadings(loader->errorString());
@@ -556,6 +591,8 @@ void SessionStore::setItemSettings(qint64 item, const QString &settings)
 QList<StoredPhoto> SessionStore::loadPhotos(qint64 item)
 {
     QList<StoredPhoto> photos;
+    // A file not checked and migrated yet is not read: the check is waited for.
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return photos;
     QSqlQuery query(database(m_connection));
@@ -591,9 +628,13 @@ void SessionStore::clearItem(qint64 item)
     queue({StoreChange::Clear, item, {}, 0, {}});
 }
 
-void SessionStore::appendReading(qint64 item, const DmmData &reading)
+qint64 SessionStore::appendReading(qint64 item, const DmmData &reading)
 {
-    queue({StoreChange::Append, item, {}, 0, StoredReading::from(reading)});
+    StoreChange change{StoreChange::Append, item, {}, 0, StoredReading::from(reading)};
+    change.readingSeq = m_firstSeq ? m_nextSeq++ : -++m_provisionalSeqs;
+    const qint64 seq = change.readingSeq;
+    queue(std::move(change));
+    return seq;
 }
 
 void SessionStore::setActiveItem(qint64 item)
@@ -601,10 +642,15 @@ void SessionStore::setActiveItem(qint64 item)
     queue({StoreChange::Activate, item, {}, 0, {}});
 }
 
-void SessionStore::setExclusion(qint64 item, int index, const QString &reason)
+void SessionStore::expectReadings(qint64 item, int readings)
+{
+    queue({StoreChange::Expect, item, {}, readings, {}});
+}
+
+void SessionStore::excludeReading(qint64 item, qint64 readingSeq, const QString &reason)
 {
     StoreChange change{StoreChange::Exclusion, item, reason, 0, {}};
-    change.readingIndex = index;
+    change.readingSeq = storeSeq(readingSeq);
     queue(change);
 }
 

@@ -517,6 +517,7 @@ private slots:
         execOnFile("ALTER TABLE items DROP COLUMN shared");
         execOnFile("DROP TABLE outbox");
         execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
+        execOnFile("ALTER TABLE items DROP COLUMN expected_readings");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
@@ -534,28 +535,30 @@ private slots:
         QCOMPARE(valueOnFile("SELECT length(value) FROM store_info WHERE name = 'device_id'").toInt(), 36);
     }
 
-    // An exclusion is kept with its reading, known by its place among the
-    // item's readings, and goes to the team store's outbox with its place,
-    // its reason and the reading's order number; so does one made before
-    // the outbox was turned on, when the item first enters it.
+    // An exclusion is kept with its reading, named by its order number, and
+    // goes to the team store's outbox with that number, its reason and, for
+    // the team store, its place among the item's readings; so does one made
+    // before the outbox was turned on, when the item first enters it. One of
+    // a reading that never reached the store changes nothing.
     void exclusionsComeBack()
     {
         qint64 first, second;
+        QVector<qint64> seqs[2];
         {
             auto store = openStore();
             first = store->createItem("Measure1", 1);
             second = store->createItem("Measure2", 1);
             for (int i = 0; i < 60; ++i) {
-                std::unique_ptr<DmmData> reading(makeReading(100 + i));
-                store->appendReading(i % 2 ? second : first, *reading);
+                std::unique_ptr<DmmData> reading(makeReading(i == 58 ? qQNaN() : 100 + i));
+                seqs[i % 2] << store->appendReading(i % 2 ? second : first, *reading);
             }
-            store->setExclusion(second, 4, "Repeat reading");
+            store->excludeReading(second, seqs[1].at(4), "Repeat reading");
             store->flush();
             store->setOutbox(true);
-            store->setExclusion(first, 3, "On a weld or edge");
-            store->setExclusion(first, 7, "Probe misplaced");
-            store->setExclusion(first, 3, QString());
-            store->setExclusion(first, 99, "past the last reading");
+            store->excludeReading(first, seqs[0].at(3), "On a weld or edge");
+            store->excludeReading(first, seqs[0].at(7), "Probe misplaced");
+            store->excludeReading(first, seqs[0].at(3), QString());
+            store->excludeReading(first, seqs[0].at(29), "refused, never stored");
         }
         auto store = openStore();
         const auto excluded = [&store](qint64 item) {
@@ -580,9 +583,41 @@ private slots:
         // Turning the outbox on put the second item there with its exclusion.
         QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0"));
         store->setOutbox(true);
-        store->setExclusion(second, 5, "Other");
+        store->excludeReading(second, seqs[1].at(5), "Other");
         store->flush();
         QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0, 5 Other 111.0"));
+        QCOMPARE(valueOnFile(QString("SELECT count(*) FROM outbox WHERE kind = %1 AND item_id = 1")
+                                 .arg(int(StoreChange::Exclusion)))
+                     .toInt(),
+                 3);
+    }
+
+    // Readings recorded while the store cannot be opened get their order
+    // numbers once it opens, after the readings in the file: an exclusion
+    // made meanwhile lands on the reading it named.
+    void readingsBeforeTheStoreOpensKeepTheirNames()
+    {
+        writeStore(3);
+        auto lock = std::make_unique<WriteLock>(file(), true);
+        QVERIFY(lock->held);
+        auto store = openStore();
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+        const qint64 item = store->createItem("Measure2", 1);
+        QVector<qint64> seqs;
+        for (int i = 0; i < 5; ++i)
+            seqs << store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(200 + i)));
+        store->excludeReading(item, seqs.at(1), "Probe misplaced");
+        lock.reset();
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        // Named before the store opened, and after.
+        store->excludeReading(item, seqs.at(3), "Repeat reading");
+        store.reset();
+        QCOMPARE(valueOnFile("SELECT group_concat(value_um || ' ' || excluded, ', ') FROM readings"
+                             " WHERE excluded IS NOT NULL ORDER BY seq")
+                     .toString(),
+                 QString("201.0 Probe misplaced, 203.0 Repeat reading"));
+        QCOMPARE(valueOnFile("SELECT min(seq) FROM readings WHERE value_um >= 200").toInt(), 4);
     }
 
     // A folder that cannot be made: the session waits in memory and is written
