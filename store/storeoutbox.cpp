@@ -88,6 +88,24 @@ bool StoreOutbox::dropSent(qint64 id, QString *error)
     return exec(drop, error);
 }
 
+bool StoreOutbox::resend(const QString &gid, QString *error)
+{
+    QSqlQuery item(m_db);
+    item.prepare(QStringLiteral("SELECT id FROM items WHERE gid = ?"));
+    item.addBindValue(gid);
+    if (!exec(item, error))
+        return false;
+    if (!item.next())
+        return true;
+    const qint64 id = item.value(0).toLongLong();
+    item.finish();
+    QSqlQuery unmark(m_db);
+    unmark.prepare(QStringLiteral("UPDATE items SET shared = 0 WHERE id = ?"));
+    unmark.addBindValue(id);
+    m_gids.remove(id);
+    return exec(unmark, error) && announce(id, error);
+}
+
 // The item's global id; an item not in the outbox yet is put there first,
 // with what it holds so far.
 QString StoreOutbox::gidOf(qint64 id, QString *error)

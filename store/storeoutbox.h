@@ -46,6 +46,9 @@ public:
     bool addReadings(const qint64 *ids, const qint64 *seqs, QString *error);
     // The server holds every row up to `id`.
     bool dropSent(qint64 id, QString *error);
+    // Puts the item of that global id in the outbox again, whole; nothing
+    // for an item the store no longer has.
+    bool resend(const QString &gid, QString *error);
 
 private:
     QString gidOf(qint64 id, QString *error);
