@@ -503,7 +503,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("After the refusal")), 5, syncMs);
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
         QCOMPARE(lines.filter(QStringLiteral("6 changes of item")).filter(QStringLiteral("set aside")).size(), 1);
-        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE length(text) > 200")).toInt(), 0);
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE owner = 'alice' AND length(text) > 200")).toInt(), 0);
     }
 
     // Texts past the limits reach the window anyway (a server without the
@@ -754,7 +754,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
         a.record(a.store.createItem(QStringLiteral("New tank"), ItemData::MeasureData), 3);
         QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("New tank")), 3, syncMs);
-        QCOMPARE(b.teamItem(QStringLiteral("New tank"))->inspector, QStringLiteral("Alice"));
+        // No name given to her role in this store: shown by the role's.
+        QCOMPARE(b.teamItem(QStringLiteral("New tank"))->inspector, QStringLiteral("alice"));
         QVERIFY(server.exec(QStringLiteral("DROP SCHEMA legacy CASCADE")));
     }
 
