@@ -40,7 +40,7 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     m_insert.bindValue(1, id);
     m_insert.bindValue(2, gid);
     const bool exclusion = change.kind == StoreChange::Exclusion;
-    m_insert.bindValue(3, exclusion ? QVariant(change.readingIndex) : QVariant(QVariant::Int));
+    m_insert.bindValue(3, QVariant(QVariant::Int));
     const bool hasText = change.kind == StoreChange::Rename || change.kind == StoreChange::Settings
         || (exclusion && !change.name.isEmpty());
     m_insert.bindValue(4, hasText ? QVariant(change.name) : QVariant(QVariant::String));
@@ -144,10 +144,9 @@ QString StoreOutbox::gidOf(qint64 id, QString *error)
         readings.addBindValue(gid);
         readings.addBindValue(id);
         QSqlQuery exclusions(m_db);
-        exclusions.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, type, text, reading_seq)"
-                                          " SELECT ?, ?, ?, place, excluded, seq FROM (SELECT seq, excluded,"
-                                          " row_number() OVER (ORDER BY seq) - 1 AS place FROM readings"
-                                          " WHERE item_id = ?) WHERE excluded IS NOT NULL ORDER BY seq"));
+        exclusions.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, text, reading_seq)"
+                                          " SELECT ?, ?, ?, excluded, seq FROM readings"
+                                          " WHERE item_id = ? AND excluded IS NOT NULL ORDER BY seq"));
         exclusions.addBindValue(int(StoreChange::Exclusion));
         exclusions.addBindValue(id);
         exclusions.addBindValue(gid);

@@ -37,9 +37,8 @@ public:
     bool announceAll(QString *error);
     // The change's row, once the change is written; `id` is the item's id
     // in the store, `readingSeq` the order number of an Append's reading or
-    // an Exclusion's. An Exclusion's row holds the reading's place among the
-    // item's readings in `type` and the reason in `text` (NULL: included
-    // again).
+    // an Exclusion's, which names the reading. An Exclusion's row holds the
+    // reason in `text` (NULL: included again).
     bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
     // A run of readingsPerInsert readings written, their store ids and order
     // numbers given.
