@@ -129,16 +129,7 @@ class TestInspectionExports : public QObject
         w.window->findChild<TeamTree *>()->update(team, applied);
     }
 
-    void exportWorkbook(const QString &name)
-    {
-        answerModals({[](QWidget *dialog) {
-                          dialog->findChild<QRadioButton *>("rbTable")->click();
-                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                      },
-                      [this, name](QWidget *dialog) { chooseFile(dialog, path(name)); },
-                      clickMessageBox(QMessageBox::Ok)});
-        w.trigger("actionExport");
-    }
+    void exportWorkbook(const QString &name) { exportWorkbookTo(w, path(name)); }
 
 private slots:
     void init()

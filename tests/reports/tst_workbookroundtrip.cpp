@@ -5,6 +5,7 @@
 #include "jobs/areaverdict.h"
 #include "jobs/samplingplan.h"
 #include "reportfixtures.h"
+#include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
 #include "reports/workbookreader.h"
 #include "support/windowdriver.h"
@@ -131,16 +132,7 @@ class TestWorkbookRoundTrip : public QObject
         delete poll;
     }
 
-    void exportWorkbook(const QString &name)
-    {
-        answerModals({[](QWidget *dialog) {
-                          dialog->findChild<QRadioButton *>("rbTable")->click();
-                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                      },
-                      [this, name](QWidget *dialog) { chooseFile(dialog, path(name)); },
-                      clickMessageBox(QMessageBox::Ok)});
-        w.trigger("actionExport");
-    }
+    void exportWorkbook(const QString &name) { exportWorkbookTo(w, path(name)); }
 
     QString importWorkbook(const QString &name)
     {
@@ -250,6 +242,15 @@ private slots:
         QCOMPARE(decision(item, isMicrometres(unit) ? "mil" : "um"), decided);
 
         exportWorkbook("item.xlsx");
+        // The Summary says what the tab says: the area's verdict, and what is missing.
+        WorkbookReader summary(3);
+        QVERIFY(summary.read(path("item.xlsx"), "Summary"));
+        const QVector<SheetGrid::Row> rows = summary.rows();
+        const auto verdictRow = std::find_if(rows.cbegin(), rows.cend(),
+                                             [](const SheetGrid::Row &row) { return row.value(0) == "Verdict"; });
+        QVERIFY(verdictRow != rows.cend());
+        QCOMPARE(verdictRow->value(1).toString(), verdict);
+        QCOMPARE(verdictRow->value(2).toString(), decided.at(1));
         { WorkbookReader r(7); r.read(path("item.xlsx")); qDebug() << r.rows().last(); }
         QCOMPARE(importWorkbook("item.xlsx"), QString("The datas is imported successfully."));
         ItemData *imported = w.item(w.node(1, 1));
