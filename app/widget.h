@@ -34,6 +34,7 @@ class TvItemModel;
 class UpdateThrottle;
 struct HistogramRange;
 struct ReportColumn;
+struct SummarySheet;
 
 namespace Ui {
 class Widget;
@@ -126,6 +127,7 @@ private:
     void exportCsv();
     void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
     void importExcel();
+    void applyImportedExclusions(SummarySheet &summary, const QVector<int> &numbers);
     void initInspection();
     void initReportSettings();
     void initPhotos();

@@ -207,7 +207,7 @@ void InspectionPage::showRequirements()
     ui->spnMaximum->setValue(shown.maximum);
     ui->spnRoughness->setValue(shown.roughness);
     ui->spnSpotSize->setValue(shown.spotSize);
-    ui->spnAreaSize->setSuffix(QLatin1Char(' ') + areaUnitFor(shown.unit));
+    ui->spnAreaSize->setSuffix(QLatin1Char(' ') + areaUnitShown());
     ui->spnAreaSize->setValue(shown.areaSize);
     ui->spnRequiredReadings->setValue(shown.requiredReadings);
     int profile = otherProfile;
@@ -225,6 +225,13 @@ void InspectionPage::showRequirements()
     ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
     ui->spnRequiredReadings->setEnabled(iso);
     showRequirementsNote();
+}
+
+// An area size keeps the unit it was entered in; a new one is entered in the
+// unit that goes with the thicknesses shown.
+QString InspectionPage::areaUnitShown() const
+{
+    return shown.areaSize > 0 ? shown.areaUnit : areaUnitFor(shown.unit);
 }
 
 // Requirements that are allowed but cannot be what the user means.
@@ -282,8 +289,10 @@ void InspectionPage::edited()
         settings.maximum = ui->spnMaximum->value();
     if (field == ui->spnRoughness)
         settings.roughness = ui->spnRoughness->value();
-    if (field == ui->spnAreaSize)
+    if (field == ui->spnAreaSize) {
+        settings.areaUnit = areaUnitShown();
         settings.areaSize = ui->spnAreaSize->value();
+    }
     if (settings == shown)
         return;
     shown = settings;

@@ -46,6 +46,7 @@ private:
     void edited();
     void showRequirements();
     void showRequirementsNote();
+    QString areaUnitShown() const;
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);
     void fitWidth(int width);

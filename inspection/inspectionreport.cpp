@@ -335,7 +335,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
     else if (target.ruleSet == RuleSet::SspcPa2)
         extra = tr("%1 readings per spot").arg(target.spotSize);
     const QString areaSize = target.areaSize > 0 ? QStringLiteral("%1 %2").arg(QString::number(target.areaSize, 'f', 1),
-                                                                                areaUnitFor(unit))
+                                                                                target.areaUnit)
                                                  : QStringLiteral("—");
     const QString plan = SamplingPlan::of(target).progressText(statistics.total(),
                                                                statistics.spots().size());
@@ -626,7 +626,7 @@ InspectionReport::Entries InspectionReport::spotEntries() const
     for (int i = 0; i < spots.size(); ++i) {
         const InspectionStatistics::Spot &spot = spots.at(i);
         const bool marked = !spot.passed;
-        const QString text = spot.overRange ? QStringLiteral("OL") : thickness(statistics.spotMean(spot));
+        const QString text = InspectionRules::spotMeanText(statistics, i);
         const QString number = tr("%1 (%2–%3)").arg(i + 1).arg(spot.first + 1).arg(spot.last + 1);
         entries.append({number, marked ? text + QStringLiteral(" *") : text, marked});
     }

@@ -12,7 +12,6 @@
 
 namespace {
 const double umPerMil = 25.4;
-const double squareFeetPerSquareMetre = 1 / (0.3048 * 0.3048);
 
 double readNumber(const QJsonObject &object, const char *key, double fallback)
 {
@@ -47,14 +46,13 @@ InspectionSettings InspectionSettings::convertedTo(const QString &targetUnit) co
     converted.minimum = minimum * factor;
     converted.maximum = maximum * factor;
     converted.roughness = roughness * factor;
-    converted.areaSize = areaSize * (isMicrometres(targetUnit) ? 1 / squareFeetPerSquareMetre : squareFeetPerSquareMetre);
     return converted;
 }
 
 bool ReadingLimits::isOutside(const DmmData *reading) const
 {
     if (reading->overRange() != 0)
-        return reading->overRange() > 0 && hasHigh;
+        return reading->overRange() > 0 ? hasHigh : hasLow;
     return isOutside(Thickness::ofReading(reading));
 }
 
@@ -103,6 +101,10 @@ QString InspectionSettings::toJson() const
     // Written only when set, so that the text of settings without them stays as it was.
     if (areaSize > 0)
         object.insert(QStringLiteral("areaSize"), areaSize);
+    // Settings of earlier releases had the area in the unit that goes with
+    // `unit`; only another one is written.
+    if (areaSize > 0 && areaUnit != areaUnitFor(unit))
+        object.insert(QStringLiteral("areaUnit"), areaUnit);
     if (!coat.isEmpty())
         object.insert(QStringLiteral("coat"), coat);
     if (requiredReadings > 0)
@@ -135,6 +137,8 @@ InspectionSettings InspectionSettings::fromJson(const QString &text)
     settings.roughness = qMax(0.0, readNumber(object, "roughness", 0));
     settings.spotSize = qMax(minimumSpotSize, object.value(QLatin1String("spotSize")).toInt(settings.spotSize));
     settings.areaSize = qMax(0.0, readNumber(object, "areaSize", 0));
+    const QString areaUnit = object.value(QLatin1String("areaUnit")).toString();
+    settings.areaUnit = areaUnit == squareFeet() || areaUnit == squareMetres() ? areaUnit : areaUnitFor(settings.unit);
     settings.coat = object.value(QLatin1String("coat")).toString();
     settings.requiredReadings = qMax(0, object.value(QLatin1String("requiredReadings")).toInt());
     return settings;
@@ -145,7 +149,8 @@ bool InspectionSettings::operator==(const InspectionSettings &other) const
     return job == other.job && unit == other.unit && ndft == other.ndft && hasMinimum == other.hasMinimum
            && minimum == other.minimum && hasMaximum == other.hasMaximum && maximum == other.maximum
            && ruleSet == other.ruleSet && roughness == other.roughness && spotSize == other.spotSize
-           && areaSize == other.areaSize && coat == other.coat && requiredReadings == other.requiredReadings;
+           && areaSize == other.areaSize && (areaSize <= 0 || areaUnit == other.areaUnit) && coat == other.coat
+           && requiredReadings == other.requiredReadings;
 }
 
 QString ruleSetName(RuleSet ruleSet)
@@ -201,7 +206,7 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings)
 
 QString areaUnitFor(const QString &unit)
 {
-    return isMicrometres(unit) ? QStringLiteral("m²") : QStringLiteral("ft²");
+    return isMicrometres(unit) ? InspectionSettings::squareMetres() : InspectionSettings::squareFeet();
 }
 
 bool isMicrometres(const QString &unit)

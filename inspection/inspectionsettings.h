@@ -27,8 +27,8 @@ enum class RuleSet { LimitsOnly = 0, Iso19840 = 1, ImoPspc = 2, SspcPa2 = 3 };
 // The lowest and highest acceptable single reading, in steps of 2 nm (see
 // Thickness) on the basis of the raw readings; a reading outside them is
 // marked in the table, the report and the charts. An over-range reading
-// ("OL") lies above any highest value; one below the range ("-OL") is
-// judged by nothing.
+// ("OL") lies above any highest value; one below the range ("-OL") has not
+// shown that it reaches any lowest one, and lies below it.
 struct ReadingLimits
 {
     bool hasLow = false;
@@ -57,11 +57,18 @@ struct InspectionSettings
     RuleSet ruleSet = RuleSet::LimitsOnly;
     double roughness = 0; // subtracted from every reading before the ISO 19840 rules
     int spotSize = 3;     // readings per spot of the SSPC-PA 2 rules
-    double areaSize = 0;  // the inspection area in m² (ft² when `unit` is mils); 0 for none
+    double areaSize = 0;  // the inspection area in `areaUnit`, as entered; 0 for none
+    // "m²" or "ft²": an area keeps the unit it was entered in, whatever unit
+    // the thicknesses are shown in, so that its sampling plan never changes
+    // with the display.
+    QString areaUnit = squareMetres();
     QString coat;         // which coat is measured, free text
     int requiredReadings = 0; // readings asked for, where the inspector enters the count
     // SSPC-PA 2 takes a spot's mean of at least three readings.
     static constexpr int minimumSpotSize = 3;
+
+    static QString squareMetres() { return QStringLiteral("m²"); }
+    static QString squareFeet() { return QStringLiteral("ft²"); }
 
     // True when there is anything to judge the readings against.
     bool hasRequirements() const { return ndft > 0 || hasMinimum || hasMaximum; }
@@ -92,7 +99,8 @@ QList<ChartReference> referenceLines(const InspectionSettings &settings);
 // The same with, for an NDFT, the line at 80 % of it, for the histogram.
 QList<ChartReference> histogramMarks(const InspectionSettings &settings);
 
-// "m²" or "ft²", as an area size in the unit is written.
+// "m²" or "ft²": the area unit that goes with a thickness unit, for an area
+// entered while the thicknesses are shown in it.
 QString areaUnitFor(const QString &unit);
 
 // "um" is micrometres; any other unit is mils.

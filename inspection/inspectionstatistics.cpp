@@ -171,6 +171,13 @@ void InspectionStatistics::regroupSpots(const QList<DmmData *> &readings, int in
     }
 }
 
+int InspectionStatistics::unjudgedCount() const
+{
+    if (!judgesSingleReadings())
+        return 0;
+    return (hasLowerLimit() ? 0 : overLow) + (hasLowerLimit() || steps.hasMaximum ? 0 : overHigh);
+}
+
 double InspectionStatistics::mean() const
 {
     return count() > 0 ? double(judgedSum()) / count() / Thickness::perUnit(target.unit) : 0;

@@ -39,8 +39,10 @@ struct RequiredSteps
 //
 // The figures shown (mean, minimum, maximum) are of the judged readings, in
 // the unit the settings were converted to; rawMean() is before the
-// correction. Over-range readings count in total(): "OL" lies above any
-// maximum, "-OL" and an "OL" without a maximum cannot be judged.
+// correction. Over-range readings count in total() but have no value: "OL"
+// lies above the NDFT and any maximum; "-OL" has not shown that it reaches
+// any lower limit and counts below each of them, except under SSPC-PA 2,
+// which judges spot means, where its spot has no mean.
 class InspectionStatistics
 {
 public:
@@ -89,9 +91,16 @@ public:
     int overRangeCount() const { return overHigh + overLow; }
     // Readings passed over as excluded.
     int excludedCount() const { return offered - total(); }
-    // Over-range readings that no rule can judge: "-OL", and "OL" without a
-    // maximum.
-    int unjudgedCount() const { return overLow + (steps.hasMaximum ? 0 : overHigh); }
+    int overRangeHigh() const { return overHigh; }
+    int overRangeLow() const { return overLow; }
+    // "-OL" readings counted below the lower limits of single readings.
+    int lowCountedBelow() const { return judgesSingleReadings() && hasLowerLimit() ? overLow : 0; }
+    // Over-range readings that no rule of single readings can judge: "-OL"
+    // without a lower limit, "OL" without any limit. Under SSPC-PA 2 each
+    // leaves its spot without a mean, which fails.
+    int unjudgedCount() const;
+    // The readings that the rules of single readings judge.
+    int judgedCount() const { return total() - unjudgedCount(); }
 
     // Sum of the judged in-range readings (less the correction), in steps.
     Thickness::Wide judgedSum() const { return values.sum() - Thickness::Wide(count()) * steps.correction; }
@@ -109,10 +118,13 @@ public:
     double maximum() const { return Thickness::toValue(highestSteps(), target.unit); }
     double range() const { return Thickness::toValue(values.highest() - values.lowest(), target.unit); }
 
-    int belowNdft() const { return underNdft; }
-    int below80() const { return under80; }
-    int below90() const { return under90; }
-    int belowMinimum() const { return underMinimum; }
+    // Below a limit, "-OL" included where it counts below it.
+    int belowNdft() const { return underNdft + (steps.ndft > 0 ? lowCountedBelow() : 0); }
+    int below80() const { return under80 + (steps.ndft > 0 ? lowCountedBelow() : 0); }
+    int below90() const { return under90 + (steps.ndft > 0 ? lowCountedBelow() : 0); }
+    int belowMinimum() const { return underMinimum + (steps.hasMinimum ? lowCountedBelow() : 0); }
+    // At or above the NDFT: the in-range readings there and every "OL".
+    int atLeastNdft() const { return count() - underNdft + overHigh; }
     // In-range readings above the maximum and "OL" while one is set.
     int aboveMaximum() const { return overMaximum + (steps.hasMaximum ? overHigh : 0); }
     // A count as a percentage of all readings taken.
@@ -150,6 +162,13 @@ public:
     int failingAreas() const { return areasFailing; }
 
 private:
+    bool judgesSingleReadings() const { return target.ruleSet != RuleSet::SspcPa2; }
+    // A lower limit of single readings: the minimum, or a share of the NDFT.
+    bool hasLowerLimit() const
+    {
+        return steps.hasMinimum
+               || (steps.ndft > 0 && (target.ruleSet == RuleSet::Iso19840 || target.ruleSet == RuleSet::ImoPspc));
+    }
     // Counts a reading in (+1) or out (-1) of every figure but the spots.
     void count(const DmmData *reading, int sign);
     void countSteps(qint64 raw, int sign);

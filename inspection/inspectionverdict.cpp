@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using Thickness::Wide;
 
 namespace {
@@ -78,7 +80,9 @@ public:
 // it compares with `percent` as the rule decided.
 QString shareText(const InspectionStatistics &s, int count, Comparison comparison, int percent, bool passed)
 {
-    const int total = qMax(1, s.total());
+    if (s.total() == 0)
+        return QStringLiteral("—");
+    const int total = s.total();
     const int places = Thickness::agreeingDecimals(1, [&](int p) {
         return holds(comparison, Thickness::scaled(100 * Wide(count), total, p), percent * Thickness::power10(p))
                == passed;
@@ -90,7 +94,9 @@ QString shareText(const InspectionStatistics &s, int count, Comparison compariso
 // "100.0 %" short of all of them.
 QString plainShare(const InspectionStatistics &s, int count)
 {
-    const int total = qMax(1, s.total());
+    if (s.total() == 0)
+        return QStringLiteral("—");
+    const int total = s.total();
     const int places = Thickness::agreeingDecimals(1, [&](int p) {
         const Wide shown = Thickness::scaled(100 * Wide(count), total, p);
         return (shown == 0) == (count == 0) && (shown == 100 * Thickness::power10(p)) == (count == total);
@@ -106,7 +112,13 @@ RuleResult noneBeyond(const InspectionStatistics &s, const QString &rule, int co
     const bool passed = count == 0;
     const QString required = below ? tr("none below %1") : tr("none above %1");
     return {rule, shareText(s, count, Comparison::AtMost, 0, passed), required.arg(write.limit(num, den)), passed,
-            s.count() > 0 || (!below && s.aboveMaximum() > 0)};
+            s.judgedCount() > 0, !passed};
+}
+
+// "at least 90 % (9 of 10)", or the share alone while nothing is taken.
+QString sharePart(const QString &share, const QString &counted, int total)
+{
+    return total > 0 ? QStringLiteral("%1 (%2)").arg(share, counted) : share;
 }
 
 RuleResult minimumRule(const InspectionStatistics &s)
@@ -141,8 +153,8 @@ QList<RuleResult> iso19840(const InspectionStatistics &s)
     // mean >= NDFT as sum >= n x NDFT
     const bool meanPasses = s.judgedSum() >= Wide(s.count()) * r.ndft;
     const auto mean = write.compared(s.judgedSum(), qMax(1, s.count()), r.ndft, 1, Comparison::AtLeast, meanPasses);
-    rules << RuleResult{tr("Mean"), any ? mean.first : QStringLiteral("—"), tr("at least %1").arg(mean.second),
-                        meanPasses, any};
+    rules << RuleResult{tr("Mean"), any ? mean.first : QStringLiteral("—"),
+                        tr("at least %1").arg(any ? mean.second : write.limit(r.ndft, 1)), meanPasses, any};
     rules << noneBeyond(s, tr("Readings below 80 % of NDFT"), s.below80(), 4 * Wide(r.ndft), 5, true);
     // Fewer than 20 % of all readings from 80 % up to the NDFT: 5 x band < total.
     const int band = s.belowNdft() - s.below80();
@@ -150,7 +162,8 @@ QList<RuleResult> iso19840(const InspectionStatistics &s)
     const int allowed = qMax(0, (s.total() - 1) / 5);
     rules << RuleResult{tr("Readings from 80 % to below 100 % of NDFT"),
                         shareText(s, band, Comparison::LessThan, 20, bandPasses),
-                        tr("less than 20 % (at most %1 of %2)").arg(allowed).arg(s.total()), bandPasses, any};
+                        sharePart(tr("less than 20 %"), tr("at most %1 of %2").arg(allowed).arg(s.total()), s.total()),
+                        bandPasses, s.judgedCount() > 0};
     if (r.hasMinimum)
         rules << minimumRule(s);
     if (r.hasMaximum)
@@ -165,11 +178,12 @@ QList<RuleResult> imoPspc(const InspectionStatistics &s)
     if (r.ndft <= 0)
         return rules;
     // At least 90 % of all readings at or above the NDFT: 10 x those >= 9 x total.
-    const int atLeastNdft = s.count() - s.belowNdft();
+    const int atLeastNdft = s.atLeastNdft();
     const bool passes = 10 * qint64(atLeastNdft) >= 9 * qint64(s.total());
     const int needed = int((9 * qint64(s.total()) + 9) / 10);
     rules << RuleResult{tr("Readings at or above NDFT"), shareText(s, atLeastNdft, Comparison::AtLeast, 90, passes),
-                        tr("at least 90 % (%1 of %2)").arg(needed).arg(s.total()), passes, s.count() > 0};
+                        sharePart(tr("at least 90 %"), tr("%1 of %2").arg(needed).arg(s.total()), s.total()), passes,
+                        s.judgedCount() > 0};
     rules << noneBeyond(s, tr("Readings below 90 % of NDFT"), s.below90(), 9 * Wide(r.ndft), 10, true);
     if (r.hasMinimum)
         rules << minimumRule(s);
@@ -200,13 +214,14 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
         measured += tr(" (%1 over range)").arg(s.overRangeSpots());
     rules << RuleResult{tr("Spot means"), measured,
                         rangeText(write.limit(4 * Wide(r.areaLow()), 5), write.limit(6 * Wide(r.maximum), 5)),
-                        spots > 0 && s.failingSpots() == 0, spots > 0};
+                        spots > 0 && s.failingSpots() == 0, spots > 0, s.failingSpots() > 0};
 
     // A mean of sum / readings steps against the area's range, written at
     // the places where it shows the result decided in whole steps.
-    auto areaRule = [&](const QString &name, Wide sum, int measuredSpots, bool passes) {
+    auto areaRule = [&](const QString &name, Wide sum, int measuredSpots, bool passes, bool complete) {
         const Wide readings = qMax(Wide(1), Wide(measuredSpots) * k);
-        const int places = Thickness::agreeingDecimals(write.decimals, [&](int p) {
+        // With no spot measured there is no figure to agree with.
+        const int places = measuredSpots == 0 ? write.decimals : Thickness::agreeingDecimals(write.decimals, [&](int p) {
             const Wide mean = Thickness::scaled(sum, readings * write.per, p);
             const bool looks = (!r.hasAreaLow() || mean >= Thickness::scaled(r.areaLow(), write.per, p))
                                && (!r.hasMaximum || mean <= Thickness::scaled(r.maximum, write.per, p));
@@ -214,7 +229,7 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
         });
         return RuleResult{name, measuredSpots > 0 ? write.thickness(sum, readings, places) : tr("no spot measured"),
                           rangeText(write.thickness(r.areaLow(), 1, places), write.thickness(r.maximum, 1, places)),
-                          passes, measuredSpots > 0};
+                          passes, measuredSpots > 0, complete && !passes};
     };
     // Each 5 complete spots are an area judged on its own mean; before the
     // first 5, the spots there are make the one area. Past a few areas, one
@@ -223,16 +238,16 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
     const int perArea = InspectionStatistics::spotsPerArea;
     const int linesOfAreas = 10;
     if (areas.isEmpty())
-        rules << areaRule(tr("Area mean"), s.areaSum(), s.measuredSpots(), s.areaPasses());
+        rules << areaRule(tr("Area mean"), s.areaSum(), s.measuredSpots(), s.areaPasses(), false);
     else if (areas.size() > linesOfAreas)
         rules << RuleResult{tr("Area means (%1 spots each)").arg(perArea),
                             tr("%1 of %2 outside").arg(s.failingAreas()).arg(areas.size()),
                             rangeText(write.limit(r.areaLow(), 1), write.limit(r.maximum, 1)),
-                            s.failingAreas() == 0, true};
+                            s.failingAreas() == 0, true, s.failingAreas() > 0};
     else
         for (int a = 0; a < areas.size(); ++a)
             rules << areaRule(tr("Area %1 mean").arg(a + 1), areas.at(a).sum, areas.at(a).measuredSpots,
-                              areas.at(a).passed);
+                              areas.at(a).passed, true);
     if (!areas.isEmpty() && spots % perArea > 0)
         notes << tr("Area %1 incomplete: %2 of %3 spots, not judged yet")
                      .arg(areas.size() + 1)
@@ -260,6 +275,12 @@ QString InspectionVerdict::outcomeText() const
     return QStringLiteral("—");
 }
 
+bool InspectionVerdict::failedForGood() const
+{
+    return std::any_of(rules.cbegin(), rules.cend(),
+                       [](const RuleResult &rule) { return rule.judged && !rule.passed && rule.settled; });
+}
+
 InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
 {
     InspectionVerdict verdict;
@@ -284,6 +305,15 @@ InspectionVerdict InspectionRules::judge(const InspectionStatistics &s)
     const bool ndftBased = s.settings().ruleSet == RuleSet::Iso19840 || s.settings().ruleSet == RuleSet::ImoPspc;
     if (ndftBased && !s.required().hasMaximum)
         verdict.notes << tr("No maximum specified");
+    const int low = s.overRangeLow();
+    if (s.settings().ruleSet == RuleSet::SspcPa2 && low > 0)
+        verdict.notes << (low == 1 ? tr("1 reading below the gauge's range (-OL): its spot has no mean and fails")
+                                   : tr("%1 readings below the gauge's range (-OL): their spots have no mean and fail")
+                                         .arg(low));
+    else if (s.lowCountedBelow() == 1)
+        verdict.notes << tr("1 reading below the gauge's range (-OL) counted below every lower limit");
+    else if (s.lowCountedBelow() > 1)
+        verdict.notes << tr("%1 readings below the gauge's range (-OL) counted below every lower limit").arg(low);
     const int unjudged = s.unjudgedCount();
     if (unjudged == 1)
         verdict.notes << tr("1 reading over range not judged");
@@ -319,6 +349,23 @@ QString InspectionRules::resultText(bool passed)
     return passed ? tr("pass") : tr("fail");
 }
 
+QString InspectionRules::spotMeanText(const InspectionStatistics &s, int index)
+{
+    const InspectionStatistics::Spot &spot = s.spots().at(index);
+    if (spot.overRange)
+        return QStringLiteral("OL");
+    const Writer write(s);
+    const RequiredSteps &r = s.required();
+    const Wide den = Wide(s.settings().spotSize) * write.per;
+    const int places = Thickness::agreeingDecimals(write.decimals, [&](int p) {
+        const Wide mean = Thickness::scaled(spot.sum, den, p);
+        const bool looks = (!r.hasAreaLow() || mean >= Thickness::scaled(4 * Wide(r.areaLow()), 5 * write.per, p))
+                           && (!r.hasMaximum || mean <= Thickness::scaled(6 * Wide(r.maximum), 5 * write.per, p));
+        return looks == spot.passed;
+    });
+    return Thickness::decimalText(spot.sum, den, places);
+}
+
 QString InspectionRules::readingsText(int count)
 {
     return count == 1 ? tr("1 reading") : tr("%1 readings").arg(count);
@@ -348,6 +395,10 @@ StatisticsTexts::StatisticsTexts(const InspectionStatistics &s)
     below80 = share(ndft, s.below80());
     below90 = share(ndft, s.below90());
     aboveMaximum = share(s.required().hasMaximum, s.aboveMaximum());
+    // The maximum shown is of the readings in range: those above the gauge's
+    // range are named, so that the two figures do not seem to disagree.
+    if (s.required().hasMaximum && s.overRangeHigh() > 0)
+        aboveMaximum = tr("%1, %2 over range").arg(aboveMaximum).arg(s.overRangeHigh());
     if (correction > 0 && any)
         basis = tr("Mean, minimum and maximum are of the readings less the roughness correction of %1; "
                    "the raw mean is %2.")

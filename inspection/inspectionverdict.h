@@ -17,6 +17,9 @@ struct RuleResult
     QString required;
     bool passed = false;
     bool judged = true;
+    // A failure that no further reading can mend: a reading beyond a limit
+    // of single readings, a complete spot or area outside its range.
+    bool settled = false;
 };
 
 // The verdict over every rule of the chosen set: FAIL when a judged rule
@@ -31,6 +34,8 @@ struct InspectionVerdict
     QStringList notes;
 
     QString outcomeText() const;
+    // A judged rule has failed for good: more readings cannot change the outcome.
+    bool failedForGood() const;
 };
 
 namespace InspectionRules {
@@ -44,6 +49,11 @@ QString resultText(bool passed);
 
 // "1 reading", "n readings".
 QString readingsText(int count);
+
+// The mean of the statistics' spot at `index` without its unit, at the
+// places where it reads as its result against the spot limits ("79.97",
+// never "80.0" for a spot that failed at 80); "OL" for a spot with no mean.
+QString spotMeanText(const InspectionStatistics &statistics, int index);
 }
 
 // The running statistics as they are shown: thicknesses to the unit's

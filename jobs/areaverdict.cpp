@@ -14,7 +14,9 @@ AreaVerdict AreaVerdict::of(const InspectionStatistics &statistics)
     const int taken = statistics.total();
     const int spots = statistics.spots().size();
     verdict.missing = plan.missingText(taken, spots);
-    if (!verdict.missing.isEmpty())
+    // A rule failed for good fails the area at once; the readings still
+    // missing are named all the same.
+    if (!verdict.missing.isEmpty() && !verdict.rules.failedForGood())
         verdict.outcome = Incomplete;
     else if (verdict.rules.outcome == InspectionVerdict::Pass)
         verdict.outcome = Pass;

@@ -8,8 +8,9 @@ class InspectionStatistics;
 
 // The verdict of an inspection area as the tab and the reports give it: the
 // rule set's verdict once the readings the sampling plan asks for are taken,
-// INCOMPLETE before, with what is missing. An area with no plan is judged by
-// its rules alone.
+// INCOMPLETE before, with what is missing, unless a rule has already failed
+// in a way no further reading can mend: FAIL then. An area with no plan is
+// judged by its rules alone.
 struct AreaVerdict
 {
     enum Outcome { None, Pass, Fail, Incomplete };

@@ -51,7 +51,7 @@ QStringList JobReport::coverLine(const JobArea &area)
     const QString readings = plan.isActive() ? tr("%1 of %2").arg(taken).arg(plan.readings) : QString::number(taken);
     const QString size = settings.areaSize > 0
                              ? QStringLiteral("%1 %2").arg(QString::number(settings.areaSize, 'f', 1),
-                                                           areaUnitFor(settings.unit))
+                                                           settings.areaUnit)
                              : QStringLiteral("—");
     return {area.name,
             orDash(settings.job.area),

@@ -82,7 +82,7 @@ SamplingPlan SamplingPlan::of(const InspectionSettings &settings)
         return {};
     for (const PlanSource &source : plans) {
         if (source.ruleSet == settings.ruleSet)
-            return source.plan(tenths, isMicrometres(settings.unit), settings);
+            return source.plan(tenths, settings.areaUnit != InspectionSettings::squareFeet(), settings);
     }
     return {};
 }

@@ -17,8 +17,8 @@ struct SamplingPlan
 
     bool isActive() const { return readings > 0; }
 
-    // The plan of the settings, from their area size in the area unit of
-    // their unit; none without an area size, or for a rule set with no plan.
+    // The plan of the settings, from their area size in the unit it was
+    // entered in; none without an area size, or for a rule set with no plan.
     static SamplingPlan of(const InspectionSettings &settings);
 
     // "18 of 30 readings", and for SSPC-PA 2 also "3 of 5 spots in area 2 of 4".

@@ -3,9 +3,11 @@
 #include "device/dmmdata.h"
 #include "reports/workbookreader.h"
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -84,12 +86,44 @@ bool ReadingRow::isBlank(const QVector<QVariant> &row)
     return std::none_of(row.cbegin(), row.cend(), [](const QVariant &cell) { return cell.isValid(); });
 }
 
+std::function<QVariant(int, int)> ReadingRow::sheetCells(const QAbstractItemModel &table,
+                                                         const QList<DmmData *> &readings)
+{
+    return [&table, readings](int row, int column) {
+        if (column < cellCount)
+            return table.data(table.index(row, column));
+        if (row >= readings.size())
+            return QVariant();
+        const DmmData *reading = readings.at(row);
+        if (column == cellCount + 1)
+            return QVariant(reading->unit());
+        const bool um = reading->unit().compare(QLatin1String("um"), Qt::CaseInsensitive) == 0;
+        return QVariant(um ? reading->textUm() : reading->textMil());
+    };
+}
+
+int ReadingRow::numberOf(const QVector<QVariant> &row)
+{
+    bool isNumber = false;
+    const double number = row.value(0).toDouble(&isNumber);
+    if (!isNumber || !(number >= 1 && number <= INT_MAX) || number != std::floor(number))
+        return 0;
+    return int(number);
+}
+
+QString ReadingRow::shownUnit(const QVector<QVariant> &row)
+{
+    return row.value(3).toString();
+}
+
 DmmData *ReadingRow::toReading(const QVector<QVariant> &row, QString *fault)
 {
     if (row.size() < cellCount)
         return noReading(fault, tr("fewer than five columns"));
-    const QString text = row.at(2).toString();
-    const QString unit = row.at(3).toString();
+    const bool measured = row.size() >= measuredCellCount && !row.at(5).toString().trimmed().isEmpty()
+                          && !row.at(6).toString().trimmed().isEmpty();
+    const QString text = row.at(measured ? 5 : 2).toString();
+    const QString unit = row.at(measured ? 6 : 3).toString();
     const QString basis = row.at(4).toString();
     const QDateTime time = timeOf(row.at(1));
     const QString trimmed = text.trimmed();
@@ -137,7 +171,8 @@ DmmData *ReadingRow::toReading(const QVector<QVariant> &row, QString *fault)
     return reading;
 }
 
-SkippedRows ReadingRow::takeReadings(WorkbookReader &reader, const std::function<bool(DmmData *)> &add)
+SkippedRows ReadingRow::takeReadings(WorkbookReader &reader,
+                                     const std::function<bool(DmmData *, const QVector<QVariant> &)> &add)
 {
     SkippedRows skipped;
     int sheetRow = reader.firstRowNumber();
@@ -150,7 +185,7 @@ SkippedRows ReadingRow::takeReadings(WorkbookReader &reader, const std::function
         }
         QString fault;
         if (DmmData *reading = toReading(row, &fault))
-            return add(reading);
+            return add(reading, row);
         skipped.add(number, fault);
         return true;
     });

@@ -21,13 +21,15 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A short import shows no progress dialog at all.
 const int progressDelayMs = 500;
 const int progressIntervalMs = 100;
 const int readingsPerSlice = 50000;
-// The captions and values of the "Summary" sheet's settings.
-const int summaryColumns = 2;
+// The captions, values and units of the "Summary" sheet's settings.
+const int summaryColumns = 3;
 
 bool isImportItem(const QModelIndex &index)
 {
@@ -48,10 +50,12 @@ void Widget::exportExcel()
     if (QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
         fileName = fileName.left(fileName.size() - 3) + QStringLiteral("xlsx");
     WorkbookWriter writer = WorkbookWriter::forReadings();
+    const QList<DmmData *> readings = activeItem ? activeItem->dataList() : QList<DmmData *>();
     if (activeItem && activeItem->inspection().hasRequirements())
         writer.setSummary(QStringLiteral("Summary"),
-                          inspectionSummary(activeItem->name(), inspection, activeItem->dataList()));
-    const bool written = writer.write(fileName, *dataModel);
+                          inspectionSummary(activeItem->name(), activeItem->inspection(), inspection, readings));
+    const bool written =
+        writer.write(fileName, dataModel->rowCount(), ReadingRow::sheetCells(*dataModel, readings));
     showExportResult(written, chosen, fileName, writer.errorString());
 }
 
@@ -94,6 +98,7 @@ void Widget::importExcel()
     progress.reset();
 
     const QList<DmmData *> readings = import.takeReadings();
+    const QVector<int> numbers = import.numbers();
     const SkippedRows skipped = import.skippedRows();
     QString failure;
     if (!import.errorString().isEmpty())
@@ -122,7 +127,7 @@ void Widget::importExcel()
     // slice by slice. The window paints between the slices but takes no
     // input until the readings are all in.
     if (!readings.isEmpty())
-        activeItem->setUnit(readings.last()->unit());
+        activeItem->setUnit(import.shownUnit());
     {
         const BusyNotice busy(ui->statusBar,
                               tr("Adding %1 readings to %2...").arg(readings.size()).arg(activeItem->name()));
@@ -141,19 +146,14 @@ void Widget::importExcel()
     activeItem->updateStatistics();
     // A workbook written for an inspected item carries its job details and
     // requirements on its "Summary" sheet: they come back with the readings.
-    WorkbookReader summary(summaryColumns);
-    InspectionSettings settings;
-    if (summary.read(fileName, QStringLiteral("Summary")) && settingsFromSummary(summary.rows(), &settings)) {
-        activeItem->setInspection(settings);
+    WorkbookReader summaryReader(summaryColumns);
+    SummarySheet summary;
+    if (summaryReader.read(fileName, QStringLiteral("Summary")))
+        summary = SummarySheet::read(summaryReader.rows(), summaryReader.firstRowNumber());
+    if (summary.found) {
+        activeItem->setInspection(summary.settings);
         storeItemSettingsChanged(activeItem);
-        // So do its exclusions, known by the readings' numbers: only while
-        // every row became a reading do the numbers still match.
-        const QHash<int, QString> exclusions = skipped.count() == 0 ? exclusionsFromSummary(summary.rows())
-                                                                    : QHash<int, QString>();
-        for (auto it = exclusions.cbegin(); it != exclusions.cend(); ++it) {
-            if (activeItem->setExclusion(it.key() - 1, it.value()))
-                storeExclusion(activeItem, it.key() - 1, it.value());
-        }
+        applyImportedExclusions(summary, numbers);
     }
     refreshItemView();
     QString message = saved ? tr("The datas is imported successfully.")
@@ -163,5 +163,33 @@ void Widget::importExcel()
                                        sessionStore->failure());
     if (skipped.count() > 0)
         message += QLatin1Char('\n') + skipped.text();
+    if (!summary.faults.isEmpty())
+        message += QLatin1Char('\n') + tr("Not taken from the Summary sheet:") + QLatin1Char('\n')
+                   + summary.faults.join(QLatin1Char('\n'));
     QMessageBox::information(this, QString(), message);
+}
+
+// The exclusions of a Summary sheet name the readings by their numbers in the
+// first column: a row skipped on the way shifts none of them. A number that
+// no reading has, or that two have, excludes nothing and is named.
+void Widget::applyImportedExclusions(SummarySheet &summary, const QVector<int> &numbers)
+{
+    QHash<int, int> indexOf;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (summary.exclusions.contains(numbers.at(i)))
+            indexOf[numbers.at(i)] = indexOf.contains(numbers.at(i)) ? -1 : i;
+    }
+    QList<int> excluded = summary.exclusions.keys();
+    std::sort(excluded.begin(), excluded.end());
+    for (int number : excluded) {
+        const int index = indexOf.value(number, -1);
+        if (index < 0) {
+            summary.faults << tr("the excluded reading %1: %2").arg(number).arg(
+                indexOf.contains(number) ? tr("two readings have that number") : tr("no reading has that number"));
+            continue;
+        }
+        const QString &reason = summary.exclusions.value(number);
+        if (activeItem->setExclusion(index, reason))
+            storeExclusion(activeItem, index, reason);
+    }
 }

@@ -46,7 +46,7 @@ QList<DmmData *> WorkbookImport::takeReadings()
 
 void WorkbookImport::run(const QString &fileName)
 {
-    WorkbookReader reader(ReadingRow::cellCount);
+    WorkbookReader reader(ReadingRow::measuredCellCount);
     reader.setProgress([this](qint64 part, qint64 whole) {
         done = int(readingShare * qBound<qint64>(0, part, whole) / qMax<qint64>(1, whole));
         return !cancelled;
@@ -57,8 +57,10 @@ void WorkbookImport::run(const QString &fileName)
         return;
     }
     const qint64 rows = qMax(1, reader.rowCount());
-    skipped = ReadingRow::takeReadings(reader, [this, rows](DmmData *reading) {
+    skipped = ReadingRow::takeReadings(reader, [this, rows](DmmData *reading, const QVector<QVariant> &row) {
         readings.append(reading);
+        readingNumbers.append(ReadingRow::numberOf(row));
+        lastShownUnit = ReadingRow::shownUnit(row);
         if (readings.size() % rowsPerProgress == 0)
             done = int(readingShare + (1000 - readingShare) * qMin<qint64>(readings.size(), rows) / rows);
         return !cancelled;
@@ -66,5 +68,6 @@ void WorkbookImport::run(const QString &fileName)
     if (cancelled) {
         qDeleteAll(readings);
         readings.clear();
+        readingNumbers.clear();
     }
 }

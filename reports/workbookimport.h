@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -37,6 +38,11 @@ public:
     bool wasCancelled() const { return cancelled.load(); }
     QString errorString() const { return error; }
     SkippedRows skippedRows() const { return skipped; }
+    // The number of each reading in the first column, in the order of the
+    // readings (0 where a row has none); see ReadingRow::numberOf().
+    QVector<int> numbers() const { return readingNumbers; }
+    // The unit the last reading is shown in, which the item takes.
+    QString shownUnit() const { return lastShownUnit; }
     QList<DmmData *> takeReadings();
 
 signals:
@@ -52,4 +58,6 @@ private:
     QString error;
     SkippedRows skipped;
     QList<DmmData *> readings;
+    QVector<int> readingNumbers;
+    QString lastShownUnit;
 };

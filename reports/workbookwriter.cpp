@@ -68,8 +68,9 @@ WorkbookWriter::WorkbookWriter(const QStringList &header, const QVector<ColumnKi
 WorkbookWriter WorkbookWriter::forReadings()
 {
     return WorkbookWriter({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
-                           QStringLiteral("Unit"), QStringLiteral("Basis")},
-                          {Number, DateTime, Text, Text, Text});
+                           QStringLiteral("Unit"), QStringLiteral("Basis"), QStringLiteral("Value as measured"),
+                           QStringLiteral("Unit as measured")},
+                          {Number, DateTime, Text, Text, Text, Text, Text});
 }
 
 void WorkbookWriter::setSummary(const QString &sheetName, const QVector<QVariantList> &rows)
@@ -115,6 +116,14 @@ QString withSystemReason(const QString &error)
 
 bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &model)
 {
+    const int modelColumns = model.columnCount();
+    return write(fileName, model.rowCount(), [&model, modelColumns](int row, int column) {
+        return column < modelColumns ? model.data(model.index(row, column)) : QVariant();
+    });
+}
+
+bool WorkbookWriter::write(const QString &fileName, int rows, const Cells &cells)
+{
     error.clear();
     const QByteArray path = QFile::encodeName(fileName);
     // Rows go to a temporary file as they are written, so memory stays flat
@@ -143,11 +152,10 @@ bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &mo
         widths[c] = title.size();
         result = worksheet_write_string(sheet, 0, lxw_col_t(c), title.toUtf8().constData(), nullptr);
     }
-    const int rows = model.rowCount();
     for (int r = 0; r < rows && result == LXW_NO_ERROR; ++r) {
         const lxw_row_t row = lxw_row_t(r) + 1;
         for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c) {
-            const QVariant value = model.data(model.index(r, c));
+            const QVariant value = cells(r, c);
             const lxw_col_t column = lxw_col_t(c);
             lxw_datetime dateTime;
             if (kinds.at(c) == Number && value.type() != QVariant::String && value.canConvert<double>()) {

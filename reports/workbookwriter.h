@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <functional>
+
 class QAbstractItemModel;
 
 // Writes a table model as the first worksheet of an Office Open XML workbook
@@ -23,9 +25,15 @@ public:
         Text
     };
 
+    // The cells of a table, by row and column from 0.
+    using Cells = std::function<QVariant(int row, int column)>;
+
     WorkbookWriter(const QStringList &header, const QVector<ColumnKind> &kinds);
-    // The export of an item's readings: number, time, value, unit, basis.
+    // The export of an item's readings: number, time, value, unit, basis,
+    // then each reading's own value text and unit, as it was measured (see
+    // ReadingRow::sheetCells()).
     static WorkbookWriter forReadings();
+
 
     // A second worksheet of that name after the table, one list of cells
     // per row: numbers as numbers, anything else as text. None by default.
@@ -33,6 +41,8 @@ public:
 
     // Returns false with errorString() set when the file could not be
     // written; then no partly written file is left behind.
+    bool write(const QString &fileName, int rowCount, const Cells &cells);
+    // The display values of the model; columns beyond it stay empty.
     bool write(const QString &fileName, const QAbstractItemModel &model);
     QString errorString() const { return error; }
 

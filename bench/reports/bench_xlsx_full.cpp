@@ -57,7 +57,7 @@ void writeWorkbook(const QString &file)
     model.setItem(&item);
     model.setDataList(item.dataList());
     WorkbookWriter writer = WorkbookWriter::forReadings();
-    if (!writer.write(file, model))
+    if (!writer.write(file, model.rowCount(), ReadingRow::sheetCells(model, item.dataList())))
         qFatal("export: %s", qPrintable(writer.errorString()));
 }
 
@@ -76,11 +76,11 @@ int import(const QString &file)
     const double cpuBefore = cpuMs();
     QElapsedTimer timer;
     timer.start();
-    WorkbookReader reader(ReadingRow::cellCount);
+    WorkbookReader reader(ReadingRow::measuredCellCount);
     if (!reader.read(file))
         qFatal("import: %s", qPrintable(reader.errorString()));
     ItemData item(QStringLiteral("Import1"), ItemData::ImportData);
-    const SkippedRows skipped = ReadingRow::takeReadings(reader, [&item](DmmData *reading) {
+    const SkippedRows skipped = ReadingRow::takeReadings(reader, [&item](DmmData *reading, const QVector<QVariant> &) {
         item.appendData(reading, false);
         return true;
     });

@@ -247,6 +247,28 @@ private slots:
         QVERIFY(field<QLabel>("lblPlan")->isHidden());
     }
 
+    // The area keeps the unit it was entered in: a reading in mils switches
+    // the item's unit, not its sampling plan. An area entered while the item
+    // is shown in mils is in ft².
+    void areaKeepsItsUnit()
+    {
+        enterRequirements(3, 120); // SSPC-PA 2
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(100); // three areas of 5 spots, 45 readings
+        record({125});
+        QTRY_COMPARE(field<QLabel>("lblPlan")->text(), QString("1 of 45 readings, 0 of 5 spots in area 1 of 3"));
+        record({125}, "mil");
+        QTRY_COMPARE(field<QLabel>("lblPlan")->text(), QString("2 of 45 readings, 0 of 5 spots in area 1 of 3"));
+        QCOMPARE(measure1()->unit(), QString("mil"));
+        QCOMPARE(field<QDoubleSpinBox>("spnAreaSize")->suffix(), QString(" m²"));
+        QCOMPARE(field<QDoubleSpinBox>("spnAreaSize")->value(), 100.0);
+
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(0);
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(1001); // more than 1000 ft²: four areas
+        QCOMPARE(field<QDoubleSpinBox>("spnAreaSize")->suffix(), QString(" ft²"));
+        QCOMPARE(measure1()->inspection().areaUnit, QString("ft²"));
+        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("2 of 60 readings, 0 of 5 spots in area 1 of 4"));
+    }
+
     // The count an inspector enters for ISO 19840 is offered again on the
     // next item that takes the same rule set.
     void enteredCountIsOffered()
@@ -426,8 +448,9 @@ private slots:
         QTest::newRow("ISO, roughness 25: every limit raised")
             << 1 << 0.0 << 200.0 << 2 << QList<double>{121, 120.9, 225, 225.1} << QList<int>{1, 3}
             << QList<double>{145, 225};
-        QTest::newRow("IMO: OL above the maximum, -OL not judged")
-            << 2 << 0.0 << 200.0 << 0 << QList<double>{108, 107.9, ol, -ol} << QList<int>{1, 2} << QList<double>{120, 200};
+        QTest::newRow("IMO: OL above the maximum, -OL below 90 %")
+            << 2 << 0.0 << 200.0 << 0 << QList<double>{108, 107.9, ol, -ol} << QList<int>{1, 2, 3}
+            << QList<double>{120, 200};
         QTest::newRow("SSPC: no single reading marked") << 3 << 100.0 << 150.0 << 0 << QList<double>{10, 500, ol}
                                                         << QList<int>{} << QList<double>{120, 100, 150};
     }

@@ -162,16 +162,21 @@ private slots:
             << rough(target(RuleSet::Iso19840, 120, none, 300), 25) << QList<double>{150, 325} << "pppp" << pass;
         QTest::newRow("ISO: OL is above the maximum") << target(RuleSet::Iso19840, 100, none, 300)
                                                       << QList<double>{120, 130, 140, overRange} << "pppf" << fail;
-        QTest::newRow("ISO: OL without a maximum and -OL are not judged")
-            << target(RuleSet::Iso19840, 100) << QList<double>{overRange, 120, 130, -overRange, 140} << "ppp" << pass;
-        QTest::newRow("ISO: one in five in the band, one more reading over range")
-            << iso << QList<double>{100} + four130 + QList<double>{-overRange} << "ppp" << pass;
+        QTest::newRow("ISO: OL without a maximum counts at or above NDFT")
+            << target(RuleSet::Iso19840, 100) << QList<double>{overRange, 120, 130, 140} << "ppp" << pass;
+        QTest::newRow("ISO: -OL is below 80 %")
+            << target(RuleSet::Iso19840, 100) << QList<double>{120, 130, -overRange, 140} << "pfp" << fail;
+        QTest::newRow("ISO: 25 % in the band")
+            << target(RuleSet::Iso19840, 100) << QList<double>{90, 150, 150, 150} << "ppf" << fail;
+        QTest::newRow("ISO: two -OL added fail below 80 %")
+            << target(RuleSet::Iso19840, 100) << QList<double>{90, 150, 150, 150, -overRange, -overRange} << "pfp"
+            << fail;
         QTest::newRow("ISO: a minimum is a rule of its own") << target(RuleSet::Iso19840, 100, 110)
                                                              << QList<double>{109.9, 120, 130, 140, 150} << "pppf" << fail;
         QTest::newRow("ISO: only over-range readings, no maximum") << iso << QList<double>{overRange, -overRange}
-                                                                   << "---" << nothing;
+                                                                   << "-fp" << fail;
         QTest::newRow("ISO: only OL, with a maximum") << target(RuleSet::Iso19840, 100, none, 300)
-                                                      << QList<double>{overRange} << "---f" << fail;
+                                                      << QList<double>{overRange} << "-ppf" << fail;
 
         // Rules: at least 90 % at or above NDFT, none below 90 %, [minimum], [maximum].
         const InspectionSettings imo = target(RuleSet::ImoPspc, 120);
@@ -183,13 +188,18 @@ private slots:
                                                << QList<double>{130, 201} << "ppf" << fail;
         QTest::newRow("IMO: a minimum is a rule of its own") << target(RuleSet::ImoPspc, 120, 125)
                                                              << repeat(130, 9) + QList<double>{120} << "ppf" << fail;
-        QTest::newRow("IMO: -OL counts in the whole") << imo << repeat(130, 9) + repeat(-overRange, 2) << "fp"
-                                                      << fail;
+        QTest::newRow("IMO: -OL is below 90 %") << imo << repeat(130, 9) + repeat(-overRange, 2) << "ff" << fail;
+        QTest::newRow("IMO: OL without a maximum is at or above NDFT")
+            << target(RuleSet::ImoPspc, 100) << repeat(overRange, 2) + QList<double>{95} + repeat(100, 17) << "pp"
+            << pass;
 
         const InspectionSettings limits = target(RuleSet::LimitsOnly, 0, 100, 200);
         QTest::newRow("limits: both ends exactly") << limits << QList<double>{100, 200} << "pp" << pass;
         QTest::newRow("limits: below the minimum") << limits << QList<double>{99.9, 150} << "fp" << fail;
         QTest::newRow("limits: OL above the maximum") << limits << QList<double>{150, overRange} << "pf" << fail;
+        QTest::newRow("limits: -OL below the minimum") << limits << QList<double>{150, -overRange} << "fp" << fail;
+        QTest::newRow("limits: -OL without a minimum is not judged")
+            << target(RuleSet::LimitsOnly, 0, none, 200) << QList<double>{150, -overRange} << "p" << pass;
         QTest::newRow("limits: NDFT alone judges nothing") << target(RuleSet::LimitsOnly, 120) << QList<double>{1}
                                                            << "" << nothing;
 
@@ -213,6 +223,8 @@ private slots:
         QTest::newRow("SSPC: a spot with OL is outside, the next keeps its readings")
             << sspc << QList<double>{120, overRange, 120, 120, 120, 120} << "fp" << fail;
         QTest::newRow("SSPC: only OL") << sspc << repeat(overRange, 3) << "f-" << fail;
+        QTest::newRow("SSPC: a spot with -OL has no mean and fails")
+            << sspc << QList<double>{120, -overRange, 120, 120, 120, 120} << "fp" << fail;
         QTest::newRow("SSPC: NDFT stands for a missing minimum")
             << target(RuleSet::SspcPa2, 120) << QList<double>{96, 96, 96, 500, 500, 500} << "pp" << pass;
 
@@ -261,7 +273,24 @@ private slots:
         QTest::newRow("over-range readings named") << target(RuleSet::Iso19840, 100, none, 300)
                                                    << QList<double>{120, -overRange, 130, -overRange, overRange} << 3
                                                    << "1 (20.0 %)" << "none above 300.0 µm"
-                                                   << QStringList{"2 readings over range not judged"};
+                                                   << QStringList{"2 readings below the gauge's range (-OL) counted "
+                                                                  "below every lower limit"};
+        QTest::newRow("IMO: OL counted at or above NDFT, not called unjudged")
+            << target(RuleSet::ImoPspc, 100) << repeat(overRange, 2) + QList<double>{95} + repeat(100, 17) << 0
+            << "19 (95.0 %)" << "at least 90 % (18 of 20)" << noMaximum;
+        QTest::newRow("-OL without a lower limit is not judged")
+            << target(RuleSet::LimitsOnly, 0, none, 200) << QList<double>{150, -overRange} << 0 << "0 (0.0 %)"
+            << "none above 200.0 µm" << QStringList{"1 reading over range not judged"};
+        QTest::newRow("SSPC: -OL leaves its spot without a mean")
+            << target(RuleSet::SspcPa2, 0, 100, 150) << QList<double>{120, -overRange, 120} << 0
+            << "1 of 1 outside (1 over range)" << "80.0 µm – 180.0 µm"
+            << QStringList{"1 reading below the gauge's range (-OL): its spot has no mean and fails"};
+        QTest::newRow("no readings yet: the mean") << target(RuleSet::Iso19840, 120) << QList<double>{} << 0 << "—"
+                                                   << "at least 120.0 µm" << noMaximum;
+        QTest::newRow("no readings yet: a share") << target(RuleSet::Iso19840, 120) << QList<double>{} << 2 << "—"
+                                                  << "less than 20 %" << noMaximum;
+        QTest::newRow("no readings yet: IMO") << target(RuleSet::ImoPspc, 120) << QList<double>{} << 0 << "—"
+                                              << "at least 90 %" << noMaximum;
         QTest::newRow("IMO with a maximum") << target(RuleSet::ImoPspc, 100, none, 300) << QList<double>{120} << 0
                                             << "1 (100.0 %)" << "at least 90 % (1 of 1)" << QStringList();
         QTest::newRow("one over range, with a correction")
@@ -271,7 +300,7 @@ private slots:
                    return s;
                }()
             << QList<double>{125, overRange} << 0 << "100.0 µm" << "at least 100.0 µm"
-            << noMaximum + QStringList{"1 reading over range not judged", "Readings judged less the roughness correction of 25.0 µm"};
+            << noMaximum + QStringList{"Readings judged less the roughness correction of 25.0 µm"};
         QTest::newRow("SSPC: spots with OL and an incomplete one")
             << target(RuleSet::SspcPa2, 0, 100, 150) << QList<double>{120, overRange, 120, 120, 120, 120, 120} << 0
             << "1 of 2 outside (1 over range)" << "80.0 µm – 180.0 µm" << QStringList{"Spot 3 incomplete: 1 of 3 readings, not judged yet"};
@@ -394,6 +423,48 @@ private slots:
         QCOMPARE(s.failingSpots(), 0);
         QCOMPARE(s.pendingSpotReadings(), 1);
         QCOMPARE(s.areaMean(), 95.0);
+    }
+
+    // A spot mean is written at the places where it reads as its result
+    // against the spot limits, 80 % of the minimum and 120 % of the maximum.
+    void spotMeanNeverReadsAsItsLimit_data()
+    {
+        QTest::addColumn<InspectionSettings>("settings");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("mean");
+        QTest::addColumn<bool>("passed");
+
+        const InspectionSettings um = target(RuleSet::SspcPa2, 0, 100, 150);
+        InspectionSettings mil = target(RuleSet::SspcPa2, 0, 4, 6);
+        mil.unit = "mil";
+        QTest::newRow("79.967 below 80.0") << um << QList<double>{79.9, 80, 80} << "79.97" << false;
+        QTest::newRow("exactly 80.0") << um << QList<double>{80, 80, 80} << "80.0" << true;
+        QTest::newRow("180.033 above 180.0") << um << QList<double>{180, 180, 180.1} << "180.03" << false;
+        QTest::newRow("mil: 3.1967 below 3.20") << mil << QList<double>{3.19, 3.20, 3.20} << "3.197" << false;
+        QTest::newRow("over range") << um << QList<double>{80, overRange, 80} << "OL" << false;
+    }
+
+    void spotMeanNeverReadsAsItsLimit()
+    {
+        QFETCH(InspectionSettings, settings);
+        QFETCH(QList<double>, values);
+        const InspectionStatistics s = tally(settings, values);
+        QCOMPARE(s.spots().size(), 1);
+        QTEST(InspectionRules::spotMeanText(s, 0), "mean");
+        QTEST(s.spots().at(0).passed, "passed");
+    }
+
+    // The statistics never show a share of nothing, nor a maximum that seems
+    // to disagree with the readings above the maximum.
+    void statisticsTextsSayWhatTheyCount()
+    {
+        const InspectionSettings iso = target(RuleSet::Iso19840, 120, none, 300);
+        const StatisticsTexts empty(tally(iso, {}));
+        QCOMPARE(empty.belowNdft, QString("—"));
+        QCOMPARE(empty.aboveMaximum, QString("—"));
+        const StatisticsTexts overRanges(tally(iso, {130, 120, overRange, overRange}));
+        QCOMPARE(overRanges.maximum, QString("130.0 µm"));
+        QCOMPARE(overRanges.aboveMaximum, QString("2 (50.0 %), 2 over range"));
     }
 
     // Each 5 complete spots are an area judged on its own mean.

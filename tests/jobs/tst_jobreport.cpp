@@ -53,8 +53,27 @@ private slots:
         // 20 m² asks for 4 readings under IMO PSPC.
         QTest::newRow("short of the plan") << imo(20) << QList<double>{120, 130} << int(AreaVerdict::Incomplete)
                                            << "2 readings missing";
-        QTest::newRow("short and failing so far")
-            << imo(20) << QList<double>{50, 50, 50} << int(AreaVerdict::Incomplete) << "1 reading missing";
+        QTest::newRow("short, below 90 % for good")
+            << imo(20) << QList<double>{50, 50, 50} << int(AreaVerdict::Fail) << "1 reading missing";
+        QTest::newRow("short, under 90 % at NDFT so far")
+            << imo(20) << QList<double>{95, 100, 100} << int(AreaVerdict::Incomplete) << "1 reading missing";
+        InspectionSettings iso = imo(20);
+        iso.ruleSet = RuleSet::Iso19840;
+        iso.requiredReadings = 10;
+        QTest::newRow("ISO short, mean below NDFT so far")
+            << iso << QList<double>{95, 99} << int(AreaVerdict::Incomplete) << "8 readings missing";
+        QTest::newRow("ISO short, a reading below 80 %")
+            << iso << QList<double>{79.9, 150} << int(AreaVerdict::Fail) << "8 readings missing";
+        iso.hasMaximum = true;
+        iso.maximum = 200;
+        QTest::newRow("ISO short, a reading above the maximum")
+            << iso << QList<double>{200.1, 150} << int(AreaVerdict::Fail) << "8 readings missing";
+        InspectionSettings sspc = imo(10); // one area of 5 spots
+        sspc.ruleSet = RuleSet::SspcPa2;
+        QTest::newRow("SSPC short, a complete spot below 80 %")
+            << sspc << QList<double>{79, 79, 79, 120} << int(AreaVerdict::Fail) << "11 readings, 4 spots missing";
+        QTest::newRow("SSPC short, area mean below so far")
+            << sspc << QList<double>{90, 90, 90} << int(AreaVerdict::Incomplete) << "12 readings, 4 spots missing";
         QTest::newRow("plan met") << imo(20) << QList<double>{120, 130, 110, 100} << int(AreaVerdict::Pass) << "";
         QTest::newRow("plan met, failing") << imo(20) << QList<double>{50, 50, 50, 50} << int(AreaVerdict::Fail)
                                            << "";
@@ -101,6 +120,7 @@ private slots:
         InspectionSettings mil = imo(215.3); // ft², just over 20 m²: 5 readings
         mil = mil.convertedTo("mil");
         mil.areaSize = 215.3;
+        mil.areaUnit = "ft²";
         mil.job.area = "Roof";
         const QList<JobArea> areas{area("Measure1", imo(20), {100, 110, 120, 130}),
                                    area("Measure2", imo(20), {100, 110}),

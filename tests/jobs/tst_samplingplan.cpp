@@ -1,5 +1,7 @@
 #include "jobs/samplingplan.h"
 
+Q_DECLARE_METATYPE(RuleSet)
+
 #include <QtTest>
 
 // The number of readings each rule set asks for by area size, and the
@@ -8,6 +10,7 @@ class TestSamplingPlan : public QObject
 {
     Q_OBJECT
 
+    // An area entered while the thicknesses were shown in `unit`.
     static InspectionSettings area(RuleSet rules, double size, const QString &unit = "um")
     {
         InspectionSettings settings;
@@ -15,6 +18,7 @@ class TestSamplingPlan : public QObject
         settings.ndft = 100;
         settings.unit = unit;
         settings.areaSize = size;
+        settings.areaUnit = areaUnitFor(unit);
         return settings;
     }
 
@@ -66,6 +70,45 @@ private slots:
         QCOMPARE(plan.areas, areas);
         QCOMPARE(plan.readings, readings);
         QCOMPARE(plan.entered, settings.ruleSet == RuleSet::Iso19840);
+    }
+
+    // The plan follows the area as entered, in its own unit: SSPC-PA 2 with
+    // the thresholds of that unit, IMO PSPC with ft² converted once. The
+    // unit the thicknesses are shown in changes nothing.
+    void planKeepsTheAreaUnit_data()
+    {
+        QTest::addColumn<RuleSet>("rules");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QString>("areaUnit");
+        QTest::addColumn<int>("readings");
+
+        QTest::newRow("SSPC 100 m²") << RuleSet::SspcPa2 << 100.0 << "m²" << 45;
+        QTest::newRow("SSPC 95 m²") << RuleSet::SspcPa2 << 95.0 << "m²" << 45;
+        QTest::newRow("SSPC 1000 ft²") << RuleSet::SspcPa2 << 1000.0 << "ft²" << 45;
+        QTest::newRow("SSPC 1001 ft²") << RuleSet::SspcPa2 << 1001.0 << "ft²" << 60;
+        QTest::newRow("SSPC 300 ft²") << RuleSet::SspcPa2 << 300.0 << "ft²" << 45;
+        QTest::newRow("SSPC 299 ft²") << RuleSet::SspcPa2 << 299.0 << "ft²" << 45;
+        QTest::newRow("SSPC 29 m²") << RuleSet::SspcPa2 << 29.0 << "m²" << 45;
+        QTest::newRow("SSPC 20 m²") << RuleSet::SspcPa2 << 20.0 << "m²" << 30;
+        QTest::newRow("IMO 20 m²") << RuleSet::ImoPspc << 20.0 << "m²" << 4;
+        QTest::newRow("IMO 50 m²") << RuleSet::ImoPspc << 50.0 << "m²" << 10;
+        QTest::newRow("IMO 100 m²") << RuleSet::ImoPspc << 100.0 << "m²" << 20;
+        QTest::newRow("IMO 250 m²") << RuleSet::ImoPspc << 250.0 << "m²" << 50;
+        QTest::newRow("IMO 215.2 ft², just under 20 m²") << RuleSet::ImoPspc << 215.2 << "ft²" << 4;
+    }
+
+    void planKeepsTheAreaUnit()
+    {
+        QFETCH(RuleSet, rules);
+        QFETCH(double, size);
+        QFETCH(QString, areaUnit);
+        for (const QString unit : {"um", "mil"}) {
+            InspectionSettings settings = area(rules, size);
+            settings.areaUnit = areaUnit;
+            QTEST(SamplingPlan::of(settings.convertedTo(unit)).readings, "readings");
+            QTEST(SamplingPlan::of(InspectionSettings::fromJson(settings.convertedTo(unit).toJson())).readings,
+                  "readings");
+        }
     }
 
     void progress_data()

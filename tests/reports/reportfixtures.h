@@ -5,11 +5,16 @@
 #include "items/itemdata.h"
 #include "reports/reportsettings.h"
 #include "support/testsupport.h"
+#include "support/windowdriver.h"
 
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
@@ -93,6 +98,19 @@ inline void chooseFile(QWidget *dialog, const QString &fileName)
     QVERIFY(edit);
     edit->setText(fileName);
     QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Exports the window's active item as a workbook to fileName, through the
+// export dialog, and dismisses the result message.
+inline void exportWorkbookTo(const WindowDriver &w, const QString &fileName)
+{
+    answerModals({[](QWidget *dialog) {
+                      dialog->findChild<QRadioButton *>(QStringLiteral("rbTable"))->click();
+                      dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+                  },
+                  [fileName](QWidget *dialog) { chooseFile(dialog, fileName); },
+                  clickMessageBox(QMessageBox::Ok)});
+    w.trigger("actionExport");
 }
 
 // Report settings with every text filled and no logo.

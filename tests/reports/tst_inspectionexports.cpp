@@ -130,16 +130,7 @@ class TestInspectionExports : public QObject
         w.window->findChild<TeamTree *>()->update(team, applied);
     }
 
-    void exportWorkbook(const QString &name)
-    {
-        answerModals({[](QWidget *dialog) {
-                          dialog->findChild<QRadioButton *>("rbTable")->click();
-                          dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                      },
-                      [this, name](QWidget *dialog) { chooseFile(dialog, path(name)); },
-                      clickMessageBox(QMessageBox::Ok)});
-        w.trigger("actionExport");
-    }
+    void exportWorkbook(const QString &name) { exportWorkbookTo(w, path(name)); }
 
 private slots:
     void init()
@@ -357,9 +348,10 @@ private slots:
         QTest::newRow("ISO 19840: OL above the maximum")
             << QStringList{"120", "130", "140", "OL"} << "um" << 1 << 100.0 << 0.0 << 300.0 << "FAIL"
             << QStringList{"Readings above the maximum", "1 (25.0 %)", "none above 300.0", "Readings 4", "Above maximum 1 (25.0 %)"};
-        QTest::newRow("ISO 19840: -OL not judged")
-            << QStringList{"120", "-OL", "130", "140"} << "um" << 1 << 100.0 << 0.0 << 0.0 << "PASS"
-            << QStringList{"1 reading over range not judged", "Over range 1"};
+        QTest::newRow("ISO 19840: -OL below 80 %")
+            << QStringList{"120", "-OL", "130", "140"} << "um" << 1 << 100.0 << 0.0 << 0.0 << "FAIL"
+            << QStringList{"1 reading below the gauge's range (-OL) counted below every lower limit", "Over range 1",
+                           "-OL *"};
         QTest::newRow("SSPC-PA 2 in mil: a spot mean exactly 80 % of the minimum")
             << QStringList{"3.15", "3.15", "3.30", "5.00", "5.00", "5.00"} << "mil" << 3 << 0.0 << 4.0 << 6.0 << "PASS"
             << QStringList{"Area mean", "4.10 mil", "3.20 mil – 7.20 mil", "1 (1–3)", "3.20", "2 (4–6)"};
