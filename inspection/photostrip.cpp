@@ -1,14 +1,16 @@
 #include "photostrip.h"
 
+#include "reports/picturereader.h"
+
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
@@ -75,6 +77,7 @@ PhotoStrip::PhotoStrip(QWidget *parent)
     : QGroupBox(tr("Photos"), parent)
     , list(new QListWidget)
     , removeButton(new QPushButton(tr("Remove photo…")))
+    , reading(new QProgressBar)
 {
     setObjectName(QStringLiteral("grpPhotos"));
     list->setObjectName(QStringLiteral("lstPhotos"));
@@ -93,8 +96,14 @@ PhotoStrip::PhotoStrip(QWidget *parent)
     buttons->addWidget(add);
     buttons->addWidget(removeButton);
     buttons->addStretch();
+    reading->setObjectName(QStringLiteral("barPhotosRead"));
+    reading->setFormat(tr("Adding photos: %v of %m"));
+    reading->hide();
+    auto *photos = new QVBoxLayout;
+    photos->addWidget(list, 1);
+    photos->addWidget(reading);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(list, 1);
+    layout->addLayout(photos, 1);
     layout->addLayout(buttons);
 
     connect(add, &QPushButton::clicked, this, &PhotoStrip::chooseFiles);
@@ -108,16 +117,30 @@ void PhotoStrip::setPhotos(const QList<StoredPhoto> &photos)
 {
     QScopedValueRollback<bool> guard(filling, true);
     list->clear();
+    QHash<QString, QIcon> shown;
     for (const StoredPhoto &photo : photos) {
-        const QImage image = QImage::fromData(photo.jpeg, "JPEG");
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(
-                                             image.scaled(thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation))),
-                                         photo.caption, list);
+        QIcon icon = thumbnails.value(photo.key);
+        QString why;
+        if (icon.isNull())
+            icon = QIcon(QPixmap::fromImage(PictureReader::fromData(photo.jpeg, thumbnail, &why)));
+        shown.insert(photo.key, icon);
+        auto *item = new QListWidgetItem(icon, photo.caption, list);
         item->setData(keyRole, photo.key);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setToolTip(QDateTime::fromMSecsSinceEpoch(photo.addedMs).toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        QString tip = QDateTime::fromMSecsSinceEpoch(photo.addedMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        if (icon.isNull())
+            tip += QLatin1Char('\n') + (why.isEmpty() ? tr("The photo cannot be shown.") : why);
+        item->setToolTip(tip);
     }
+    thumbnails = shown;
     removeButton->setEnabled(list->currentItem());
+}
+
+void PhotoStrip::showProgress(int done, int total)
+{
+    reading->setVisible(total > 0);
+    reading->setRange(0, qMax(total, 1));
+    reading->setValue(done);
 }
 
 void PhotoStrip::chooseFiles()

@@ -3,10 +3,13 @@
 #include "store/storechange.h"
 
 #include <QGroupBox>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 
 class QListWidget;
 class QListWidgetItem;
+class QProgressBar;
 class QPushButton;
 
 // The photos of the item shown on the Inspection tab: thumbnails with their
@@ -20,6 +23,8 @@ public:
     explicit PhotoStrip(QWidget *parent = nullptr);
 
     void setPhotos(const QList<StoredPhoto> &photos);
+    // done of total photos being read; hidden when total is 0.
+    void showProgress(int done, int total);
 
 signals:
     void addRequested(const QStringList &files);
@@ -33,6 +38,10 @@ private:
 
     QListWidget *list;
     QPushButton *removeButton;
+    QProgressBar *reading;
+    // The thumbnails of the photos shown, by key: a photo's picture never
+    // changes, and each is decoded once.
+    QHash<QString, QIcon> thumbnails;
     bool filling = false;
 };
 
