@@ -3,6 +3,7 @@
 #include "reports/picturereader.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -14,10 +15,27 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 const QSize thumbnail(160, 120);
 const int keyRole = Qt::UserRole + 1;
+
+struct Thumbnail
+{
+    QString key;
+    QImage image;
+    QString why; // when the photo cannot be shown
+};
+
+Thumbnail thumbnailOf(const StoredPhoto &photo)
+{
+    Thumbnail made{photo.key, QImage(), QString()};
+    made.image = PictureReader::fromData(photo.jpeg, thumbnail, &made.why);
+    if (made.image.isNull() && made.why.isEmpty())
+        made.why = PhotoStrip::tr("The photo cannot be shown.");
+    return made;
+}
 
 QStringList localFiles(const QMimeData *mime)
 {
@@ -117,23 +135,58 @@ void PhotoStrip::setPhotos(const QList<StoredPhoto> &photos)
 {
     QScopedValueRollback<bool> guard(filling, true);
     list->clear();
-    QHash<QString, QIcon> shown;
+    QHash<QString, QPair<QIcon, QString>> shown;
+    QList<StoredPhoto> missing;
     for (const StoredPhoto &photo : photos) {
-        QIcon icon = thumbnails.value(photo.key);
-        QString why;
-        if (icon.isNull())
-            icon = QIcon(QPixmap::fromImage(PictureReader::fromData(photo.jpeg, thumbnail, &why)));
-        shown.insert(photo.key, icon);
-        auto *item = new QListWidgetItem(icon, photo.caption, list);
+        const auto found = thumbnails.constFind(photo.key);
+        if (found != thumbnails.constEnd())
+            shown.insert(photo.key, *found);
+        else if (!making.contains(photo.key))
+            missing << photo;
+        const QPair<QIcon, QString> made = shown.value(photo.key);
+        auto *item = new QListWidgetItem(made.first, photo.caption, list);
         item->setData(keyRole, photo.key);
         item->setFlags(item->flags() | Qt::ItemIsEditable);
         QString tip = QDateTime::fromMSecsSinceEpoch(photo.addedMs).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-        if (icon.isNull())
-            tip += QLatin1Char('\n') + (why.isEmpty() ? tr("The photo cannot be shown.") : why);
+        if (!made.second.isEmpty())
+            tip += QLatin1Char('\n') + made.second;
         item->setToolTip(tip);
     }
     thumbnails = shown;
     removeButton->setEnabled(list->currentItem());
+    makeThumbnails(missing);
+}
+
+void PhotoStrip::makeThumbnails(const QList<StoredPhoto> &photos)
+{
+    if (photos.isEmpty())
+        return;
+    for (const StoredPhoto &photo : photos)
+        making.insert(photo.key);
+    auto *watcher = new QFutureWatcher<Thumbnail>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher](int index) {
+        const Thumbnail made = watcher->resultAt(index);
+        showThumbnail(made.key, made.image, made.why);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(QtConcurrent::mapped(photos, thumbnailOf));
+}
+
+void PhotoStrip::showThumbnail(const QString &key, const QImage &image, const QString &why)
+{
+    making.remove(key);
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        if (item->data(keyRole).toString() != key)
+            continue;
+        // A photo removed meanwhile has no row and keeps no thumbnail.
+        QScopedValueRollback<bool> guard(filling, true);
+        const QIcon icon(QPixmap::fromImage(image));
+        thumbnails.insert(key, qMakePair(icon, why));
+        item->setIcon(icon);
+        if (image.isNull())
+            item->setToolTip(item->toolTip() + QLatin1Char('\n') + why);
+    }
 }
 
 void PhotoStrip::showProgress(int done, int total)

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QList>
+#include <QPair>
+#include <QSet>
 
 class QListWidget;
 class QListWidgetItem;
@@ -35,13 +37,17 @@ private:
     void chooseFiles();
     void removeCurrent();
     void itemEdited(QListWidgetItem *item);
+    void makeThumbnails(const QList<StoredPhoto> &photos);
+    void showThumbnail(const QString &key, const QImage &image, const QString &why);
 
     QListWidget *list;
     QPushButton *removeButton;
     QProgressBar *reading;
     // The thumbnails of the photos shown, by key: a photo's picture never
-    // changes, and each is decoded once.
-    QHash<QString, QIcon> thumbnails;
+    // changes, and each is made once, off the window's thread.
+    // A photo that cannot be shown has a null icon and the reason.
+    QHash<QString, QPair<QIcon, QString>> thumbnails;
+    QSet<QString> making;
     bool filling = false;
 };
 

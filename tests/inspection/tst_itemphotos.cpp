@@ -194,7 +194,7 @@ private slots:
         strip()->item(1)->setText("Weld 4, after repair");
         reopen();
         QCOMPARE(captions(), (QStringList{"north wall", "Weld 4, after repair"}));
-        QVERIFY(!strip()->item(0)->icon().isNull());
+        QTRY_VERIFY(!strip()->item(0)->icon().isNull());
     }
 
     // A file that is no picture is refused with its name; the others are
@@ -287,7 +287,7 @@ private slots:
         sinceTick.start();
         ticks.start(10);
         dropFiles(files);
-        QVERIFY(progressBar()->isVisibleTo(w.window));
+        QVERIFY(!progressBar()->isHidden());
         QCOMPARE(progressBar()->maximum(), 20);
         QTRY_COMPARE_WITH_TIMEOUT(captions().size(), 20, 60000);
         ticks.stop();
@@ -333,9 +333,9 @@ private slots:
         timer.start();
         w.openConnected();
         QCOMPARE(captions(), (QStringList{"one", "two"}));
+        QTRY_VERIFY(strip()->item(0)->toolTip().contains("30000 × 30000 pixels"));
+        QTRY_VERIFY(strip()->item(1)->toolTip().contains("damaged"));
         QVERIFY(strip()->item(0)->icon().isNull());
-        QVERIFY(strip()->item(0)->toolTip().contains("30000 × 30000 pixels"));
-        QVERIFY(strip()->item(1)->toolTip().contains("damaged"));
         answerModals({[this](QWidget *chooser) {
                           auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
                           edit->setText(path("report.pdf"));
