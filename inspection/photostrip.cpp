@@ -31,8 +31,12 @@ struct Thumbnail
 Thumbnail thumbnailOf(const StoredPhoto &photo)
 {
     Thumbnail made{photo.key, QImage(), QString()};
-    made.image = PictureReader::fromData(photo.jpeg, thumbnail, &made.why);
-    if (made.image.isNull() && made.why.isEmpty())
+    const QImage image = PictureReader::fromData(photo.jpeg, thumbnail, &made.why);
+    // A small photo is enlarged to the thumbnail's size, as a large one is
+    // reduced to it.
+    if (!image.isNull())
+        made.image = image.scaled(thumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    else if (made.why.isEmpty())
         made.why = PhotoStrip::tr("The photo cannot be shown.");
     return made;
 }

@@ -12,33 +12,14 @@
 #include "support/benchutil.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
-// A phone's photo: 4000 × 3000 pixels of fine detail, about 4 MB.
-QByteArray phoneJpeg()
-{
-    QImage image(4000, 3000, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        QRandomGenerator::global()->fillRange(line, image.width());
-        for (int x = 1; x < image.width(); x += 2)
-            line[x] = line[x - 1];
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 70);
-    return bytes;
-}
-
 // Adds the bomb and returns the milliseconds until the refusal is shown.
 double addBomb(PhotoStrip *strip, const QString &bomb)
 {
@@ -87,7 +68,7 @@ int main(int argc, char *argv[])
     }
 
     QFile phone(dir.filePath(QStringLiteral("phone.jpg")));
-    if (!phone.open(QIODevice::WriteOnly) || phone.write(phoneJpeg()) <= 0)
+    if (!phone.open(QIODevice::WriteOnly) || phone.write(phonePhotoJpeg()) <= 0)
         qFatal("cannot write the phone photo");
     phone.close();
     QStringList files;

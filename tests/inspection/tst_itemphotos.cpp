@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -77,6 +76,17 @@ class TestItemPhotos : public QObject
         if (message)
             QTRY_VERIFY(!message->isEmpty());
     }
+    // The inspection report to report.pdf, through its button.
+    void writeReport()
+    {
+        answerModals({[this](QWidget *chooser) {
+                          auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
+                          edit->setText(path("report.pdf"));
+                          QTest::keyClick(edit, Qt::Key_Return);
+                      },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.window->findChild<QPushButton *>("btnReport")->click();
+    }
     // Drops files on the Inspection tab as a file manager does.
     void dropFiles(const QStringList &files)
     {
@@ -108,23 +118,6 @@ class TestItemPhotos : public QObject
         }
         QSqlDatabase::removeDatabase("photos-check");
         return photos;
-    }
-    // A phone's photo: 4000 × 3000, about 4 MB, fine detail everywhere.
-    static QByteArray phoneJpeg()
-    {
-        QImage image(4000, 3000, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-            QRandomGenerator::global()->fillRange(line, image.width());
-            // Neighbours alike in pairs, as a camera's pixels are.
-            for (int x = 1; x < image.width(); x += 2)
-                line[x] = line[x - 1];
-        }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 70);
-        return bytes;
     }
     void writeFile(const QString &name, const QByteArray &contents)
     {
@@ -270,7 +263,7 @@ private slots:
     // they are read, shows how far it has come, and adds them in order.
     void manyPhotosAtOnce()
     {
-        writeFile("phone.jpg", phoneJpeg());
+        writeFile("phone.jpg", phonePhotoJpeg());
         QStringList files;
         QStringList names;
         for (int i = 1; i <= 20; ++i) {
@@ -336,13 +329,7 @@ private slots:
         QTRY_VERIFY(strip()->item(0)->toolTip().contains("30000 × 30000 pixels"));
         QTRY_VERIFY(strip()->item(1)->toolTip().contains("damaged"));
         QVERIFY(strip()->item(0)->icon().isNull());
-        answerModals({[this](QWidget *chooser) {
-                          auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
-                          edit->setText(path("report.pdf"));
-                          QTest::keyClick(edit, Qt::Key_Return);
-                      },
-                      clickMessageBox(QMessageBox::Ok)});
-        w.window->findChild<QPushButton *>("btnReport")->click();
+        writeReport();
         QVERIFY(QFileInfo(path("report.pdf")).size() > 0);
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         QVERIFY2(peakMemoryMb() < 300, qPrintable(QString::number(peakMemoryMb())));
@@ -410,13 +397,7 @@ private slots:
         for (const char *name : {"one", "two", "three"})
             savePicture(path(QString(name) + ".png"), QSize(1200, 900));
         addWithButton({path("one.png"), path("two.png"), path("three.png")});
-        answerModals({[this](QWidget *chooser) {
-                                auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
-                                edit->setText(path("report.pdf"));
-                                QTest::keyClick(edit, Qt::Key_Return);
-                            },
-                            clickMessageBox(QMessageBox::Ok)});
-        w.window->findChild<QPushButton *>("btnReport")->click();
+        writeReport();
 
         const auto text = [this](int page) {
             QProcess pdf;

@@ -1,6 +1,9 @@
 #include "hostilepictures.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -74,6 +77,23 @@ bool writeHugePng(const QString &file, QSize size, bool colour)
     writeChunk(out, "IDAT", data);
     writeChunk(out, "IEND", QByteArray());
     return out.flush() && out.error() == QFileDevice::NoError;
+}
+
+QByteArray phonePhotoJpeg()
+{
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        QRandomGenerator::global()->fillRange(line, image.width());
+        // Neighbours alike in pairs, as a camera's pixels are.
+        for (int x = 1; x < image.width(); x += 2)
+            line[x] = line[x - 1];
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 70);
+    return bytes;
 }
 
 double peakMemoryMb()
