@@ -362,9 +362,10 @@ QImage Tour::reportSettings()
                   });
         // The logo is read off the window's thread.
         auto *removeLogo = dialog->findChild<QPushButton *>(QStringLiteral("btnRemoveLogo"));
-        QTest::qWaitFor([removeLogo] { return removeLogo->isEnabled(); }, 5000);
-        QTest::qWait(50);
-        picture = dialog->grab().toImage();
+        if (QTest::qWaitFor([removeLogo] { return removeLogo->isEnabled(); }, 5000)) {
+            QTest::qWait(50);
+            picture = dialog->grab().toImage();
+        }
         static_cast<QDialog *>(dialog)->accept();
     });
     return picture;
@@ -425,7 +426,8 @@ QImage Tour::photoStrip()
     });
     // The photos and their thumbnails are made off the window's thread.
     auto *list = child<QListWidget>("lstPhotos");
-    QTest::qWaitFor([list] { return list->count() == 2 && !list->item(1)->icon().isNull(); }, 10000);
+    if (!QTest::qWaitFor([list] { return list->count() == 2 && !list->item(1)->icon().isNull(); }, 10000))
+        return QImage();
     settle();
     return child<QWidget>("grpPhotos")->grab().toImage();
 }
