@@ -29,7 +29,7 @@ double addBomb(PhotoStrip *strip, const QString &bomb)
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             ms = timer.nsecsElapsed() / 1e6;
-            if (!box->text().contains(QLatin1String("30000 × 30000")))
+            if (!box->text().contains(QStringLiteral("30000 × 30000")))
                 qFatal("unexpected message: %s", qPrintable(box->text()));
             box->accept();
         }
