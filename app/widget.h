@@ -28,12 +28,14 @@ class ReadingsLoader;
 class SerialDeviceInf;
 class SerialRS232VirInf;
 class SessionStore;
+class TeamSecrets;
 class TeamStore;
 class TeamTree;
 class TvItemModel;
 class UpdateThrottle;
 struct HistogramRange;
 struct ReportColumn;
+struct TeamConfig;
 
 namespace Ui {
 class Widget;
@@ -160,6 +162,7 @@ private:
     // The team store's hooks (team/teamhooks.cpp).
     void initTeam();
     void startTeam();
+    void runTeam(const TeamConfig &config);
     void removeTeamItems(const QList<ItemData *> &items);
 
     Ui::Widget *ui;
@@ -193,6 +196,7 @@ private:
     QHash<ItemData *, ReadingsLoader *> readingLoads; // read on threads of their own
     TeamStore *teamStore = nullptr;
     TeamTree *teamTree = nullptr;
+    TeamSecrets *teamSecrets = nullptr;
     // The item active at start-up reads its readings once the window has
     // been painted, so that a large item does not hold up the first frame.
     ItemData *pendingItem = nullptr;

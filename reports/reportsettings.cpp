@@ -1,6 +1,7 @@
 #include "reportsettings.h"
 
 #include "reports/exportfile.h"
+#include "store/privatefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -108,7 +109,7 @@ ReportSettings ReportSettings::load(const QString &file)
 
 bool ReportSettings::save(const QString &file, QString *error) const
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    PrivateFile::prepare(file);
     const QByteArray json = toJson();
     if (ExportFile::save(file, [&json](QIODevice *device) { return device->write(json) == json.size(); }))
         return true;
