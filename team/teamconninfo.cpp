@@ -35,6 +35,17 @@ QString without(const QString &connection, const std::function<bool(const Option
     options.erase(std::remove_if(options.begin(), options.end(), drop), options.end());
     return options.size() == count ? connection.trimmed() : join(options);
 }
+
+// The secrets of the connection, or all its other options, as key=value pairs.
+QString joined(const QString &connection, bool secrets)
+{
+    Options options;
+    parse(connection, &options);
+    options.erase(std::remove_if(options.begin(), options.end(),
+                                 [secrets](const Option &option) { return option.secret != secrets; }),
+                  options.end());
+    return join(options);
+}
 }
 
 bool parse(const QString &connection, Options *options, QString *error)
@@ -72,13 +83,14 @@ QString withoutSecrets(const QString &connection)
     return without(connection, [](const Option &option) { return option.secret; });
 }
 
+QString identity(const QString &connection)
+{
+    return joined(connection, false);
+}
+
 QString secretsOf(const QString &connection)
 {
-    Options options;
-    parse(connection, &options);
-    options.erase(std::remove_if(options.begin(), options.end(), [](const Option &option) { return !option.secret; }),
-                  options.end());
-    return join(options);
+    return joined(connection, true);
 }
 
 QString password(const QString &connection)

@@ -28,6 +28,10 @@ QString join(const Options &options);
 // The connection without its secrets: the text itself when it holds none,
 // else its key=value form. Empty when libpq cannot read it.
 QString withoutSecrets(const QString &connection);
+// The connection without its secrets, always in libpq's key=value form:
+// the same for every way of writing it, so that what is kept for it is
+// found again.
+QString identity(const QString &connection);
 // Its secrets alone, as key=value pairs; empty when there are none.
 QString secretsOf(const QString &connection);
 // The password alone, and the connection without it: Qt's driver passes a

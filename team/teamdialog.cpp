@@ -48,8 +48,8 @@ void TeamDialog::accept()
         showNote(tr("The server cannot be read: %1").arg(error));
         return;
     }
-    const QString server = TeamConninfo::withoutSecrets(typed);
-    const QString before = TeamConninfo::withoutSecrets(m_current.connection);
+    const QString server = TeamConninfo::identity(typed);
+    const QString before = TeamConninfo::identity(m_current.connection);
     const QString inUse = TeamConninfo::secretsOf(m_current.connection);
     QString connection = typed;
     if (!ui->password->text().isEmpty())

@@ -1,5 +1,7 @@
 #include "teamkeychain.h"
 
+#include "team/teamconninfo.h"
+
 #include <QCoreApplication>
 
 #include <qt5keychain/keychain.h>
@@ -50,7 +52,7 @@ void run(Job *job, const QString &key, QObject *context, Answer answer)
 
 void read(const QString &connection, QObject *context, const std::function<void(const QString &, const QString &)> &done)
 {
-    run(new QKeychain::ReadPasswordJob(QLatin1String(service)), connection, context,
+    run(new QKeychain::ReadPasswordJob(QLatin1String(service)), TeamConninfo::identity(connection), context,
         [done](QKeychain::ReadPasswordJob *job) { done(job->textData(), errorOf(job)); });
 }
 
@@ -58,12 +60,13 @@ void write(const QString &connection, const QString &secrets, QObject *context, 
 {
     auto *job = new QKeychain::WritePasswordJob(QLatin1String(service));
     job->setTextData(secrets);
-    run(job, connection, context, [done](QKeychain::WritePasswordJob *job) { done(errorOf(job)); });
+    run(job, TeamConninfo::identity(connection), context,
+        [done](QKeychain::WritePasswordJob *job) { done(errorOf(job)); });
 }
 
 void remove(const QString &connection, QObject *context, const Done &done)
 {
-    run(new QKeychain::DeletePasswordJob(QLatin1String(service)), connection, context,
+    run(new QKeychain::DeletePasswordJob(QLatin1String(service)), TeamConninfo::identity(connection), context,
         [done](QKeychain::DeletePasswordJob *job) {
             done(job->error() == QKeychain::EntryNotFound ? QString() : errorOf(job));
         });

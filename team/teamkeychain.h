@@ -9,7 +9,7 @@ class QObject;
 // The desktop's secret store, through QtKeychain: the Secret Service
 // (GNOME Keyring, KWallet, KeePassXC) on Linux, the Credential Manager on
 // Windows. It keeps the team store's secrets, as libpq key=value pairs,
-// under the connection they are for without them. Nothing is ever written
+// under the identity of the connection they are for, however it is written. Nothing is ever written
 // to a file instead. Each call answers later, on the caller's thread, with
 // an empty error on success; no answer comes once `context` is gone.
 namespace TeamKeychain {

@@ -7,13 +7,13 @@ void TeamSecrets::keep(const QString &connection)
 {
     const QString secrets = TeamConninfo::secretsOf(connection);
     if (!secrets.isEmpty())
-        m_known.insert(TeamConninfo::withoutSecrets(connection), secrets);
+        m_known.insert(TeamConninfo::identity(connection), secrets);
 }
 
 TeamConfig TeamSecrets::known(const TeamConfig &config) const
 {
     TeamConfig given = config;
-    const QString secrets = m_known.value(TeamConninfo::withoutSecrets(config.connection));
+    const QString secrets = m_known.value(TeamConninfo::identity(config.connection));
     if (!secrets.isEmpty() && TeamConninfo::secretsOf(config.connection).isEmpty())
         given.connection = TeamConninfo::merged(config.connection, secrets);
     return given;
@@ -33,7 +33,7 @@ void TeamSecrets::fetch(const TeamConfig &config)
         return;
     }
     m_waiting = new QObject(this);
-    TeamKeychain::read(TeamConninfo::withoutSecrets(config.connection), m_waiting,
+    TeamKeychain::read(config.connection, m_waiting,
                        [this, given](const QString &secrets, const QString &error) {
                            m_waiting->deleteLater();
                            if (!error.isEmpty()) {

@@ -33,6 +33,6 @@ signals:
     void logLine(const QString &line);
 
 private:
-    QHash<QString, QString> m_known; // by the connection without secrets
+    QHash<QString, QString> m_known; // by the connection's identity
     QPointer<QObject> m_waiting;     // the read still waiting, if any
 };
