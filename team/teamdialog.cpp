@@ -24,14 +24,12 @@ TeamDialog::TeamDialog(const TeamConfig &current, QWidget *parent)
     else
         ui->password->setPlaceholderText(tr("from ~/.pgpass or PGPASSWORD, if the server asks"));
     ui->keychainNote->hide();
-    TeamKeychain::probe(this, [this](const QString &error) {
-        if (error.isEmpty())
-            return;
-        m_keychainReachable = false;
-        ui->rememberPassword->setEnabled(false);
-        showNote(tr("The desktop's keychain cannot be reached (%1), so no password can be remembered: one typed "
-                    "here is used until Merido closes.")
-                     .arg(error));
+    // Asked only when it is to be used: a keychain may ask to be unlocked.
+    if (current.rememberPassword)
+        probeKeychain();
+    connect(ui->rememberPassword, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            probeKeychain();
     });
 }
 
@@ -89,6 +87,22 @@ void TeamDialog::accept()
     } else {
         QDialog::accept();
     }
+}
+
+void TeamDialog::probeKeychain()
+{
+    TeamKeychain::probe(this, [this](const QString &error) {
+        if (error.isEmpty() || !m_keychainReachable)
+            return;
+        m_keychainReachable = false;
+        // What was remembered stays so; a new wish cannot be met.
+        if (!m_current.rememberPassword)
+            ui->rememberPassword->setChecked(false);
+        ui->rememberPassword->setEnabled(false);
+        showNote(tr("The desktop's keychain cannot be reached (%1), so no password can be remembered: one typed "
+                    "here is used until Merido closes.")
+                     .arg(error));
+    });
 }
 
 void TeamDialog::showNote(const QString &text)

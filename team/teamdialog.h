@@ -29,6 +29,7 @@ public:
     void accept() override;
 
 private:
+    void probeKeychain();
     void showNote(const QString &text);
     void waitForKeychain();
     void keychainFailed(const QString &text);

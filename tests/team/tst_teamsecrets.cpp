@@ -127,16 +127,27 @@ private slots:
             QVERIFY2(!written.contains(fragment.toUtf8()), qPrintable(fragment));
     }
 
-    // Without a keychain the dialog says so and cannot be asked to
-    // remember; the password typed is given for this session. A connection
-    // libpq cannot read keeps the dialog open with libpq's reason.
+    void dialogWithoutKeychain_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("remembered before: kept so") << true;
+        QTest::newRow("ticked now: cannot be") << false;
+    }
+
+    // Without a keychain the dialog says so once it is to be used, and
+    // cannot be asked to remember; the password typed is given for this
+    // session. A connection libpq cannot read keeps the dialog open with
+    // libpq's reason.
     void dialogWithoutKeychain()
     {
-        TeamDialog dialog(TeamConfig{QStringLiteral("host=db user=dan"), QStringLiteral("Dan"), true});
+        QFETCH(bool, remembered);
+        TeamDialog dialog(TeamConfig{QStringLiteral("host=db user=dan"), QStringLiteral("Dan"), remembered});
         dialog.show();
         auto *note = dialog.findChild<QLabel *>(QStringLiteral("keychainNote"));
         auto *remember = dialog.findChild<QCheckBox *>(QStringLiteral("rememberPassword"));
+        remember->setChecked(true);
         QTRY_VERIFY(!remember->isEnabled());
+        QCOMPARE(remember->isChecked(), remembered);
         QVERIFY(note->isVisible());
         QVERIFY2(note->text().startsWith(QLatin1String("The desktop's keychain cannot be reached")),
                  qPrintable(note->text()));
@@ -154,6 +165,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(TeamConninfo::password(dialog.config().connection), QStringLiteral("Kq7x Zr9w"));
         QCOMPARE(TeamConninfo::withoutSecrets(dialog.config().connection), QStringLiteral("user=dan host=db"));
+        QCOMPARE(dialog.config().rememberPassword, remembered);
     }
 };
 

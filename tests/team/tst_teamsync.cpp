@@ -37,6 +37,7 @@ class TeamSyncTest : public QObject
     Q_OBJECT
 
     ThrowawayServer server;
+    QTemporaryDir home;
     QString alice;
     QString bob;
 
@@ -72,6 +73,15 @@ private slots:
                  qPrintable(error));
         alice = server.connection(QStringLiteral("alice"), alicePassword);
         bob = server.connection(QStringLiteral("bob"), bobPassword);
+        // Windows set up through team.ini, which keeps no password, find
+        // theirs where any PostgreSQL program does.
+        QFile passwords(home.filePath(QStringLiteral("pgpass")));
+        QVERIFY(passwords.open(QIODevice::WriteOnly));
+        for (const auto &role : {qMakePair(QStringLiteral("alice"), alicePassword), qMakePair(QStringLiteral("bob"), bobPassword)})
+            passwords.write(QStringLiteral("127.0.0.1:%1:merido:%2:%3\n").arg(server.port()).arg(role.first, role.second).toUtf8());
+        passwords.close();
+        passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
     }
 
     // Alice's first connection creates the tables; then each sees the
