@@ -49,12 +49,13 @@ void TeamDialog::accept()
     const QString server = TeamConninfo::identity(typed);
     const QString before = TeamConninfo::identity(m_current.connection);
     const QString inUse = TeamConninfo::secretsOf(m_current.connection);
+    // A password alone names no server: with none, the team store is off.
     QString connection = typed;
-    if (!ui->password->text().isEmpty())
+    if (!typed.isEmpty() && !ui->password->text().isEmpty())
         connection = TeamConninfo::withPassword(typed, ui->password->text());
     else if (TeamConninfo::secretsOf(typed).isEmpty() && server == before && !inUse.isEmpty())
         connection = TeamConninfo::merged(typed, inUse);
-    const bool remember = ui->rememberPassword->isChecked();
+    const bool remember = !typed.isEmpty() && ui->rememberPassword->isChecked();
     m_config = TeamConfig{connection, ui->inspector->text().trimmed(), remember};
     if (!m_keychainReachable) {
         QDialog::accept();
