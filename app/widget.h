@@ -158,6 +158,8 @@ private:
     void takeStoredReadings(ItemData *item);
     void loadPendingReadings();
     void storeReadingAppended(ItemData *item, const DmmData *reading);
+    void storeExclusion(const ItemData *item, int row, const QString &reason);
+    bool saveImportedReadings(ItemData *item, const QList<DmmData *> &readings);
     bool sessionSavedForClose();
     // The team store's hooks (team/teamhooks.cpp).
     void initTeam();
@@ -194,6 +196,12 @@ private:
     QHash<const ItemData *, qint64> storeIds;
     QSet<const ItemData *> unloadedItems;
     QHash<ItemData *, ReadingsLoader *> readingLoads; // read on threads of their own
+    // The store's order numbers of each item's readings, in the item's order:
+    // they name the readings in the store.
+    QHash<const ItemData *, QVector<qint64>> readingSeqs;
+    // Items whose stored readings could not all be read: they take no new
+    // readings, which would be saved beside readings they do not show.
+    QSet<const ItemData *> unreadItems;
     TeamStore *teamStore = nullptr;
     TeamTree *teamTree = nullptr;
     TeamSecrets *teamSecrets = nullptr;

@@ -14,10 +14,12 @@
 #include <QRandomGenerator>
 
 // Only a measurement item records live readings, so Start is offered only
-// while one is active: pressing it can never record into nothing.
+// while one is active: pressing it can never record into nothing. An item
+// whose stored readings could not all be read takes none.
 bool Widget::canRecord() const
 {
-    return isGaugeOpen() && activeItem && activeItem->type() == ItemData::MeasureData;
+    return isGaugeOpen() && activeItem && activeItem->type() == ItemData::MeasureData
+        && !unreadItems.contains(activeItem);
 }
 
 // Start and Stop always agree with running.
@@ -29,7 +31,7 @@ void Widget::updateRecordingActions()
 
 void Widget::on_actionStart_triggered()
 {
-    if (!activeItem || activeItem->type() != ItemData::MeasureData)
+    if (!activeItem || activeItem->type() != ItemData::MeasureData || unreadItems.contains(activeItem))
         return;
     running = true;
     updateRecordingActions();
@@ -58,7 +60,7 @@ void Widget::slotDmmDisplay(const DmmData *data)
     loadPendingReadings();
     auto *reading = const_cast<DmmData *>(data);
     const QString unit = reading->unit();
-    if (!running || !activeItem || activeItem->type() != ItemData::MeasureData) {
+    if (!running || !activeItem || activeItem->type() != ItemData::MeasureData || unreadItems.contains(activeItem)) {
         delete reading;
         return;
     }

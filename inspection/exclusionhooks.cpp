@@ -71,9 +71,8 @@ void Widget::initExclusions()
 // again with none.
 void Widget::setReadingExclusion(int row, const QString &reason)
 {
-    // The store counts a reading's place among all the item's readings:
-    // stored ones still being read go in front first, and the row moves
-    // down by as many.
+    // Stored readings still being read go in front first, and the row
+    // moves down by as many.
     if (row >= 0 && readingLoads.contains(activeItem)) {
         const int shown = activeItem->dataList().size();
         loadStoredReadings(activeItem, true);
@@ -81,8 +80,8 @@ void Widget::setReadingExclusion(int row, const QString &reason)
     }
     if (!activeItem || !activeItem->setExclusion(row, reason))
         return;
-    if (sessionStore && storeIds.contains(activeItem))
-        sessionStore->setExclusion(storeIds.value(activeItem), row, reason);
+    if (sessionStore)
+        storeExclusion(activeItem, row, reason);
     dataModel->readingChanged(row);
     refreshStatistics();
     if (!inspectionStale) {

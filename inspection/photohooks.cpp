@@ -56,6 +56,8 @@ void Widget::initPhotos()
 
 void Widget::showPhotos()
 {
-    inspectionPage->findChild<PhotoStrip *>()->setPhotos(activeItem ? photos->photos(activeItem)
-                                                                    : QList<StoredPhoto>());
+    // A store not checked yet is not read: the photos show once it is.
+    const bool readable = activeItem && (!sessionStore || sessionStore->mode() != SessionStore::Mode::Checking);
+    inspectionPage->findChild<PhotoStrip *>()->setPhotos(readable ? photos->photos(activeItem)
+                                                                  : QList<StoredPhoto>());
 }

@@ -14,6 +14,7 @@
 #include "reports/workbookwriter.h"
 #include "store/sessionstore.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -127,7 +128,6 @@ void Widget::importExcel()
                               tr("Adding %1 readings to %2...").arg(readings.size()).arg(activeItem->name()));
         for (int i = 0; i < readings.size(); ++i) {
             activeItem->appendData(readings.at(i), false);
-            storeReadingAppended(activeItem, readings.at(i));
             if ((i + 1) % readingsPerSlice == 0) {
                 activeItem->updateStatistics();
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -135,6 +135,8 @@ void Widget::importExcel()
         }
     }
 
+    // "Imported" is said only once the readings are in the session store.
+    const bool saved = saveImportedReadings(activeItem, readings);
     ui->tvItems->setEnabled(true);
     activeItem->updateStatistics();
     // A workbook written for an inspected item carries its job details and
@@ -149,12 +151,16 @@ void Widget::importExcel()
         const QHash<int, QString> exclusions = skipped.count() == 0 ? exclusionsFromSummary(summary.rows())
                                                                     : QHash<int, QString>();
         for (auto it = exclusions.cbegin(); it != exclusions.cend(); ++it) {
-            if (activeItem->setExclusion(it.key() - 1, it.value()) && storeIds.contains(activeItem))
-                sessionStore->setExclusion(storeIds.value(activeItem), it.key() - 1, it.value());
+            if (activeItem->setExclusion(it.key() - 1, it.value()))
+                storeExclusion(activeItem, it.key() - 1, it.value());
         }
     }
     refreshItemView();
-    QString message = tr("The datas is imported successfully.");
+    QString message = saved ? tr("The datas is imported successfully.")
+                            : tr("%1 holds the readings of the workbook, but they are not all saved yet: the session "
+                                 "store %2 cannot be written (%3). They are saved as soon as it can be.")
+                                  .arg(activeItem->name(), QDir::toNativeSeparators(sessionStore->filePath()),
+                                       sessionStore->failure());
     if (skipped.count() > 0)
         message += QLatin1Char('\n') + skipped.text();
     QMessageBox::information(this, QString(), message);

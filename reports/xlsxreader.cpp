@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QHash>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -62,6 +63,30 @@ bool isDateFormat(int id, const QString &code)
             return false;
     }
     return false;
+}
+
+// A workbook's texts write characters XML cannot carry (a carriage return,
+// other control characters) as _xHHHH_, the UTF-16 code unit in hex; an
+// underscore that would start such a sequence is itself written _x005F_.
+QString decodeEscapes(const QByteArray &utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    if (!utf8.contains("_x"))
+        return text;
+    const auto isHex = [](QChar c) { return std::isxdigit(c.unicode()) && c.unicode() < 128; };
+    QString decoded;
+    decoded.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (i + 6 < text.size() && text.at(i) == QLatin1Char('_') && text.at(i + 1) == QLatin1Char('x')
+            && isHex(text.at(i + 2)) && isHex(text.at(i + 3)) && isHex(text.at(i + 4)) && isHex(text.at(i + 5))
+            && text.at(i + 6) == QLatin1Char('_')) {
+            decoded += QChar(ushort(text.midRef(i + 2, 4).toUShort(nullptr, 16)));
+            i += 6;
+        } else {
+            decoded += text.at(i);
+        }
+    }
+    return decoded;
 }
 
 // The kind of value a cell's type attribute names.
@@ -290,7 +315,7 @@ bool XlsxReader::readSharedStrings(const QByteArray &data)
         if (xml.token() == XmlScanner::StartElement && xml.isNamed("si")) {
             QByteArray text("");
             appendText(xml, &text);
-            sharedStrings.append(QString::fromUtf8(text));
+            sharedStrings.append(decodeEscapes(text));
         }
     }
     return !xmlFailed(xml, QStringLiteral("shared strings"));
@@ -447,13 +472,13 @@ QString XlsxReader::shared(const QByteArray &utf8)
     const int maxShared = 32;
     const int maxTexts = 4096;
     if (utf8.size() > maxShared)
-        return QString::fromUtf8(utf8);
+        return decodeEscapes(utf8);
     auto found = texts.constFind(utf8);
     if (found != texts.constEnd())
         return *found;
     if (texts.size() >= maxTexts)
         texts.clear();
-    const QString text = QString::fromUtf8(utf8);
+    const QString text = decodeEscapes(utf8);
     // A deep copy: the text is the reused cell buffer.
     texts.insert(QByteArray(utf8.constData(), utf8.size()), text);
     return text;

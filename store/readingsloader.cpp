@@ -15,13 +15,13 @@ const int rowsPerStopCheck = 4096;
 }
 
 QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64 belowSeq, QString *error,
-                                      const std::atomic<bool> *stop)
+                                      const std::atomic<bool> *stop, QVector<qint64> *seqs)
 {
     QList<DmmData *> readings;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis,"
-                                 " excluded FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
+                                 " excluded, seq FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
     query.addBindValue(databaseId);
     query.addBindValue(belowSeq);
     query.exec();
@@ -52,6 +52,8 @@ QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64
         if (!query.value(8).isNull())
             reading->setExclusion(query.value(8).toString());
         readings.append(reading);
+        if (seqs)
+            seqs->append(query.value(9).toLongLong());
     }
     if (query.lastError().isValid())
         *error = query.lastError().text();
@@ -71,7 +73,7 @@ ReadingsLoader::ReadingsLoader(const QString &filePath, qint64 databaseId, qint6
             // in WAL mode, holds up only this thread.
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
             if (db.open())
-                readings = read(db, databaseId, belowSeq, &error, &stopping);
+                readings = read(db, databaseId, belowSeq, &error, &stopping, &seqs);
             else
                 error = db.lastError().text();
             db.close();

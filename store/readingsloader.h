@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <atomic>
 #include <memory>
@@ -20,10 +21,11 @@ class ReadingsLoader : public QObject
 
 public:
     // The readings of the item with this database id, oldest first, those
-    // with an order number below belowSeq; the caller owns them. Stops early
-    // when *stop turns true. A failure is told in *error.
+    // with an order number below belowSeq; the caller owns them. Their order
+    // numbers, which name them in the store, go to *seqs when given. Stops
+    // early when *stop turns true. A failure is told in *error.
     static QList<DmmData *> read(QSqlDatabase db, qint64 databaseId, qint64 belowSeq, QString *error,
-                                 const std::atomic<bool> *stop = nullptr);
+                                 const std::atomic<bool> *stop = nullptr, QVector<qint64> *seqs = nullptr);
 
     // Starts reading the item's readings from the store's file. Readings
     // queued for the item from now on get order numbers from belowSeq on:
@@ -38,6 +40,8 @@ public:
     // After the read: the readings, which the caller then owns, and why they
     // could not all be read (empty when they could).
     QList<DmmData *> takeReadings();
+    // Their order numbers, in the same order.
+    QVector<qint64> takeSeqs() { return std::move(seqs); }
     QString errorString() const { return error; }
 
 signals:
@@ -48,5 +52,6 @@ private:
     std::atomic<bool> stopping{false};
     // Written by the thread, read once it has ended.
     QList<DmmData *> readings;
+    QVector<qint64> seqs;
     QString error;
 };

@@ -11,13 +11,20 @@
 #include "store/readingsloader.h"
 #include "store/sessionstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardItem>
 #include <QTimer>
 
 #include <memory>
+
+namespace {
+// Saving a short import shows no progress at all.
+const int savingProgressDelayMs = 500;
+}
 
 // Adds the stored measurement items below "Live Data" and returns the node
 // of the item that was active, or an invalid index.
@@ -26,6 +33,7 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
     sessionStore = new SessionStore(this);
     connect(sessionStore, &SessionStore::warning, this, &Widget::slotStoreWarning);
     connect(sessionStore, &SessionStore::resumed, this, &Widget::slotMessage);
+    connect(sessionStore, &SessionStore::resumed, this, &Widget::loadPendingReadings);
     connect(sessionStore, &SessionStore::note, this, &Widget::slotMessage);
     // A store that opens late brings its items into this session's tree;
     // Store Data shows its stored readings unless this session replaced them.
@@ -44,6 +52,8 @@ QModelIndex Widget::restoreSession(QStandardItem *storeGroup)
         const int found = liveGroupItem->rowCount();
         storeIds.clear();
         unloadedItems.clear();
+        readingSeqs.clear();
+        unreadItems.clear();
         qDeleteAll(readingLoads);
         readingLoads.clear();
         pendingItem = nullptr;
@@ -103,6 +113,16 @@ QModelIndex Widget::addStoredItems(QStandardItem *storeGroup)
         if (item->dataList().isEmpty())
             unloadedItems.insert(item);
         item->setInspection(InspectionSettings::fromJson(stored.settings));
+        // An import cut short by the end of the last session is never shown
+        // as if whole; one whose readings are all in is marked done.
+        if (stored.storedReadings < stored.expectedReadings)
+            slotStoreWarning(tr("%1: %L2 of %L3 readings were saved before Merido ended.")
+                                 .arg(stored.name)
+                                 .arg(stored.storedReadings)
+                                 .arg(stored.expectedReadings),
+                             false);
+        else if (stored.expectedReadings)
+            sessionStore->expectReadings(stored.id, 0);
         if (stored.id == sessionStore->activeItem())
             active = node->index();
     }
@@ -129,6 +149,8 @@ void Widget::storeItemDeleted(ItemData *item)
 {
     sessionStore->deleteItem(storeIds.take(item));
     unloadedItems.remove(item);
+    readingSeqs.remove(item);
+    unreadItems.remove(item);
     delete readingLoads.take(item);
     if (pendingItem == item)
         pendingItem = nullptr;
@@ -138,13 +160,24 @@ void Widget::storeItemCleared(ItemData *item)
 {
     sessionStore->clearItem(storeIds.value(item));
     unloadedItems.remove(item);
+    readingSeqs.remove(item);
+    unreadItems.remove(item);
     // The stored readings being read are gone.
     delete readingLoads.take(item);
 }
 
 void Widget::storeReadingAppended(ItemData *item, const DmmData *reading)
 {
-    sessionStore->appendReading(storeIds.value(item), *reading);
+    readingSeqs[item].append(sessionStore->appendReading(storeIds.value(item), *reading));
+}
+
+// The store is told which reading by its order number, never by its row:
+// rows move when stored readings come in front.
+void Widget::storeExclusion(const ItemData *item, int row, const QString &reason)
+{
+    const qint64 seq = readingSeqs.value(item).value(row);
+    if (seq && storeIds.contains(item))
+        sessionStore->excludeReading(storeIds.value(item), seq, reason);
 }
 
 // The first activation of a restored item reads its readings; at start-up
@@ -163,6 +196,13 @@ void Widget::storeItemActivated(ItemData *item)
 // meanwhile follow them. With `wait`, they are in the item on return.
 void Widget::loadStoredReadings(ItemData *item, bool wait)
 {
+    // Nothing is read from the store before it is checked and migrated, nor
+    // taken as empty while it cannot be opened: the item's readings are read
+    // once it can be (loadPendingReadings).
+    if (unloadedItems.contains(item) && !sessionStore->canRead() && sessionStore->mode() != SessionStore::Mode::Off) {
+        pendingItem = item;
+        return;
+    }
     if (unloadedItems.remove(item)) {
         if (ReadingsLoader *loader = sessionStore->loadReadingsLater(storeIds.value(item), this)) {
             readingLoads.insert(item, loader);
@@ -187,7 +227,18 @@ void Widget::takeStoredReadings(ItemData *item)
     if (!loader)
         return;
     const QList<DmmData *> readings = loader->takeReadings();
+    QVector<qint64> &seqs = readingSeqs[item];
+    seqs = loader->takeSeqs() + seqs;
+    const bool unread = !loader->errorString().isEmpty();
     loader->deleteLater();
+    if (unread) {
+        unreadItems.insert(item);
+        if (item == activeItem)
+            stopRecordingBecause(tr("the stored readings of \"%1\" could not all be read.").arg(item->name()));
+        slotMessage(tr("\"%1\" shows the readings that could be read and takes no new readings in this session.")
+                        .arg(item->name()));
+        updateRecordingActions();
+    }
     if (readings.isEmpty())
         return;
     item->prependData(readings);
@@ -211,6 +262,7 @@ void Widget::loadPendingReadings()
             *done = connect(sessionStore, &SessionStore::checked, this, [this, busy, done] {
                 disconnect(*done);
                 loadPendingReadings();
+                showPhotos();
             });
         }
         return;
@@ -219,6 +271,45 @@ void Widget::loadPendingReadings()
     pendingItem = nullptr;
     if (item && item == activeItem)
         loadStoredReadings(item);
+}
+
+// An import's readings go to the store as fast as it writes them, never
+// more than SessionStore::queueLimit changes ahead, under a progress that
+// says so. True once every one is in the store (or this session is not
+// saved at all); false when the store cannot be written now: the rest then
+// waits in memory, as any change does, and Close asks before it is lost.
+bool Widget::saveImportedReadings(ItemData *item, const QList<DmmData *> &readings)
+{
+    const qint64 id = storeIds.value(item);
+    const int count = readings.size();
+    QProgressDialog progress(this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(savingProgressDelayMs);
+    progress.setAutoReset(false);
+    progress.setRange(0, qMax(1, count));
+    // Written before the first reading, and cleared after the last.
+    sessionStore->expectReadings(id, count);
+    int queued = 0;
+    for (;;) {
+        const SessionStore::Mode mode = sessionStore->mode();
+        const bool writing = mode == SessionStore::Mode::Saving || mode == SessionStore::Mode::Checking;
+        const bool allQueued = queued == count;
+        while (queued < count && (!writing || sessionStore->queuedChanges() < SessionStore::queueLimit))
+            storeReadingAppended(item, readings.at(queued++));
+        if (!allQueued && queued == count)
+            sessionStore->expectReadings(id, 0);
+        if (!writing)
+            return mode == SessionStore::Mode::Off;
+        if (sessionStore->queuedChanges() == 0)
+            return true;
+        const int saved = queued - sessionStore->unsavedReadings().value(id);
+        progress.setLabelText(tr("Saving %1: %L2 of %L3 readings...").arg(item->name()).arg(saved).arg(count));
+        progress.setValue(saved);
+        const QEventLoop::ProcessEventsFlags input =
+            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 // Close writes what is queued. When the store cannot be written, the user is

@@ -3,6 +3,7 @@
 #include "device/dmmdata.h"
 #include "store/privatefile.h"
 #include "store/readingsloader.h"
+#include "store/storelock.h"
 #include "store/storeschema.h"
 #include "store/storesql.h"
 
@@ -11,13 +12,10 @@
 #include <QDir>
 #include <QAtomicInt>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -33,13 +31,6 @@ const QString notADatabase = QStringLiteral("26");
 const QString damaged = QStringLiteral("11");
 const QString busy = QStringLiteral("5");
 const QString locked = QStringLiteral("6");
-
-// The locks held by the stores of this process.
-QSet<QString> &locksHeldHere()
-{
-    static QSet<QString> locks;
-    return locks;
-}
 
 std::function<QString()> &folderProvider()
 {
@@ -139,9 +130,8 @@ void SessionStore::open(const QString &folder, bool checkLater)
     // Without either variable the data folder would be made below the root.
     if (folder == defaultFolder() && qEnvironmentVariableIsEmpty("HOME")
         && qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
-        switchOff(tr("Neither HOME nor XDG_DATA_HOME is set, so the session store would be made in %1. The "
-                     "items and readings of this session are not saved.")
-                      .arg(QDir::toNativeSeparators(folder)));
+        switchOff(tr("Neither HOME nor XDG_DATA_HOME is set, so no folder for the session store could be found. "
+                     "The items and readings of this session are not saved."));
         return;
     }
     if (folder.isEmpty())
@@ -225,6 +215,7 @@ void SessionStore::forgetContents()
     m_ids = StoreIds();
     m_names.clear();
     m_nextItem = 1;
+    m_firstSeq = m_nextSeq = m_provisionalSeqs = 0;
     m_contentsKnown = false;
 }
 
@@ -237,24 +228,25 @@ SessionStore::OpenResult SessionStore::tryOpen()
         failWrite(tr("the folder cannot be created"));
         return OpenResult::Failed;
     }
-    if (!m_lock) {
+    if (!m_lock)
+        m_lock = std::make_unique<StoreLock>(lockPath());
+    if (!m_lock->isTaken()) {
+        const StoreLock::Result taken = m_lock->take();
         // A lock left behind means the last session did not end cleanly.
-        m_checkIntegrity = QFileInfo::exists(lockPath());
-        m_lock = std::make_unique<QLockFile>(lockPath());
-    }
-    if (!m_lock->isLocked() && !m_lock->tryLock(0) && !takeOverOwnLock()) {
-        const bool held = m_lock->error() == QLockFile::LockFailedError;
-        releaseLock();
-        if (held) {
+        m_checkIntegrity = m_lock->wasLeftBehind();
+        if (taken != StoreLock::Taken)
+            releaseLock();
+        if (taken == StoreLock::Held) {
             switchOff(tr("Merido is already running and saving its items in %1. This window keeps its "
                          "items and readings only until it is closed.")
                           .arg(QDir::toNativeSeparators(filePath())));
             return OpenResult::Refused;
         }
-        failWrite(tr("the folder cannot be written"));
-        return OpenResult::Failed;
+        if (taken == StoreLock::Failed) {
+            failWrite(tr("the folder cannot be written"));
+            return OpenResult::Failed;
+        }
     }
-    locksHeldHere().insert(lockPath());
     PrivateFile::restrict(lockPath());
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged)
@@ -266,20 +258,6 @@ SessionStore::OpenResult SessionStore::tryOpen()
     return result == OpenResult::Damaged ? OpenResult::Failed : result;
 }
 
-// A lock that names this very process, though no store of it holds the
-// lock, was left by a process that ended without removing it and had the
-// same id: it is taken over.
-bool SessionStore::takeOverOwnLock()
-{
-    qint64 pid = 0;
-    QString host, application;
-    if (m_lock->error() != QLockFile::LockFailedError || !m_lock->getLockInfo(&pid, &host, &application)
-        || pid != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName()
-        || locksHeldHere().contains(lockPath()))
-        return false;
-    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
-}
-
 QString SessionStore::lockPath() const
 {
     return QDir(m_folder).filePath(QStringLiteral("session.lock"));
@@ -287,8 +265,6 @@ QString SessionStore::lockPath() const
 
 void SessionStore::releaseLock()
 {
-    if (m_lock && m_lock->isLocked())
-        locksHeldHere().remove(lockPath());
     m_lock.reset();
 }
 
@@ -392,15 +368,19 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
         active = infoValue(db, QStringLiteral("active_item"), &error).toLongLong();
         const qint64 nextSeq = infoValue(db, QStringLiteral("next_seq"), &error).toLongLong();
         QSqlQuery query(db);
-        // The settings column came with version 2.
+        // The settings column came with version 2, the expected readings with 6.
         const QString settings = version >= 2 ? QStringLiteral("settings") : QStringLiteral("NULL");
-        if (error.isValid() || !query.exec(QStringLiteral("SELECT id, name, type, %1 FROM items ORDER BY id").arg(settings)))
+        const QString expected = version >= 6 ? QStringLiteral("expected_readings") : QStringLiteral("NULL");
+        if (error.isValid()
+            || !query.exec(QStringLiteral("SELECT id, name, type, %1, %2 FROM items ORDER BY id").arg(settings, expected)))
             return false;
         while (query.next()) {
             items.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt(),
-                          query.value(3).toString()});
+                          query.value(3).toString(), query.value(4).toLongLong()});
             ids.nextId = qMax(ids.nextId, items.last().id + 1);
         }
+        if (!countImportedReadings(db, items))
+            return false;
         ids.nextSeq = qMax<qint64>(nextSeq, 1);
         if (!takeIdsPastReadings(db, ids))
             return false;
@@ -412,6 +392,11 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     if (m_contentsKnown)
         return true;
     m_contentsKnown = true;
+    // Readings queued so far follow those in the file.
+    m_firstSeq = ids.nextSeq;
+    m_nextSeq = m_firstSeq + m_provisionalSeqs;
+    for (StoreChange &change : m_queue)
+        change.readingSeq = storeSeq(change.readingSeq);
     if (m_nextItem != 1) {
         mergeStoredItems(items);
         return true;
@@ -423,6 +408,24 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
         m_names.insert(item.id, item.name);
     }
     m_nextItem = m_ids.nextId;
+    return true;
+}
+
+// The readings of items an import was still writing when the session
+// ended: a few steps through the index each.
+bool SessionStore::countImportedReadings(QSqlDatabase db, QList<Item> &items)
+{
+    QSqlQuery count(db);
+    if (!count.prepare(QStringLiteral("SELECT COUNT(*) FROM readings WHERE item_id = ?")))
+        return false;
+    for (Item &item : items) {
+        if (!item.expectedReadings)
+            continue;
+        count.bindValue(0, item.id);
+        if (!count.exec() || !count.next())
+            return false;
+        item.storedReadings = count.value(0).toLongLong();
+    }
     return true;
 }
 
@@ -462,7 +465,7 @@ void SessionStore::mergeStoredItems(const QList<Item> &stored)
             m_names.insert(id, item.name);
         }
         m_ids.databaseIds.insert(id, item.id);
-        m_items.append({id, item.name, item.type, item.settings});
+        m_items.append({id, item.name, item.type, item.settings, item.expectedReadings, item.storedReadings});
     }
     m_openedLate = true;
 }
@@ -531,6 +534,7 @@ void SessionStore::closeDatabase()
 
 QList<DmmData *> SessionStore::loadReadings(qint64 item)
 {
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return {};
     QString error;
@@ -541,13 +545,19 @@ QList<DmmData *> SessionStore::loadReadings(qint64 item)
     return readings;
 }
 
+bool SessionStore::canRead() const
+{
+    return m_mode != Mode::Checking && m_mode != Mode::Off && QSqlDatabase::contains(m_connection);
+}
+
 ReadingsLoader *SessionStore::loadReadingsLater(qint64 item, QObject *parent)
 {
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return nullptr;
-    // Readings queued from now on are written with order numbers from the
-    // next one known here on, or later ones.
-    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_ids.nextSeq, parent);
+    // The readings of this session are in memory already: they are numbered
+    // from m_firstSeq on.
+    auto *loader = new ReadingsLoader(filePath(), m_ids.databaseIds.value(item), m_firstSeq, parent);
     connect(loader, &ReadingsLoader::finished, this, [this, loader] {
         if (!loader->errorString().isEmpty())
             reportUnreadReadings(loader->errorString());
@@ -584,6 +594,8 @@ void SessionStore::setItemSettings(qint64 item, const QString &settings)
 QList<StoredPhoto> SessionStore::loadPhotos(qint64 item)
 {
     QList<StoredPhoto> photos;
+    // A file not checked and migrated yet is not read: the check is waited for.
+    checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return photos;
     QSqlQuery query(database(m_connection));
@@ -619,9 +631,13 @@ void SessionStore::clearItem(qint64 item)
     queue({StoreChange::Clear, item, {}, 0, {}});
 }
 
-void SessionStore::appendReading(qint64 item, const DmmData &reading)
+qint64 SessionStore::appendReading(qint64 item, const DmmData &reading)
 {
-    queue({StoreChange::Append, item, {}, 0, StoredReading::from(reading)});
+    StoreChange change{StoreChange::Append, item, {}, 0, StoredReading::from(reading)};
+    change.readingSeq = m_firstSeq ? m_nextSeq++ : -++m_provisionalSeqs;
+    const qint64 seq = change.readingSeq;
+    queue(std::move(change));
+    return seq;
 }
 
 void SessionStore::setActiveItem(qint64 item)
@@ -629,10 +645,15 @@ void SessionStore::setActiveItem(qint64 item)
     queue({StoreChange::Activate, item, {}, 0, {}});
 }
 
-void SessionStore::setExclusion(qint64 item, int index, const QString &reason)
+void SessionStore::expectReadings(qint64 item, int readings)
+{
+    queue({StoreChange::Expect, item, {}, readings, {}});
+}
+
+void SessionStore::excludeReading(qint64 item, qint64 readingSeq, const QString &reason)
 {
     StoreChange change{StoreChange::Exclusion, item, reason, 0, {}};
-    change.readingIndex = index;
+    change.readingSeq = storeSeq(readingSeq);
     queue(change);
 }
 

@@ -15,10 +15,10 @@
 #include <memory>
 
 class DmmData;
-class QLockFile;
 class QSqlDatabase;
 class QTimer;
 class ReadingsLoader;
+class StoreLock;
 
 // The session store: every measurement item and its readings in one SQLite
 // database in the user's data folder, so that they come back after a close
@@ -43,6 +43,10 @@ public:
         QString name;
         int type = 0;
         QString settings; // the item's inspection settings as JSON, or empty
+        // An import cut short: the readings it was to write, and those it
+        // wrote (both 0 for any other item).
+        qint64 expectedReadings = 0;
+        qint64 storedReadings = 0;
     };
 
     enum class Mode {
@@ -53,12 +57,15 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
     // written loses at most these, or the last writeIntervalMs.
     static constexpr int changesPerTransaction = StoreWriter::changesPerTransaction;
+    // Most changes a producer that can wait (an import) leaves queued: it
+    // adds more as they are written (see queuedChanges()).
+    static constexpr int queueLimit = 4 * changesPerTransaction;
     // The type of the Store Data group's own item.
     static constexpr int storeDataType = 3;
 
@@ -102,17 +109,28 @@ public:
     // when there is nothing to read; readings queued for the item from now on
     // follow those it reads.
     ReadingsLoader *loadReadingsLater(qint64 item, QObject *parent);
+    // Whether an item's stored readings can be read now: not while the
+    // check after an unclean end (and the migration after it) is still due,
+    // nor while the file cannot be opened.
+    bool canRead() const;
 
     qint64 createItem(const QString &name, int type);
     void renameItem(qint64 item, const QString &name);
     void setItemSettings(qint64 item, const QString &settings);
     void deleteItem(qint64 item);
     void clearItem(qint64 item);
-    void appendReading(qint64 item, const DmmData &reading);
+    // Returns the order number that names the reading in the store from
+    // now on (never 0; below zero while the store's file is not open yet,
+    // standing for one the store hands out once it is).
+    qint64 appendReading(qint64 item, const DmmData &reading);
     void setActiveItem(qint64 item);
-    // Excludes the item's reading at `index` (oldest first) with a reason,
-    // or includes it again with an empty one.
-    void setExclusion(qint64 item, int index, const QString &reason);
+    // An import is about to write `readings` readings into the item, or (0)
+    // has queued them all: an import cut short is told at the next start.
+    void expectReadings(qint64 item, int readings);
+    // Excludes the item's reading named by its order number (as
+    // appendReading or the read of its stored readings gave it) with a
+    // reason, or includes it again with an empty one.
+    void excludeReading(qint64 item, qint64 readingSeq, const QString &reason);
     // The photos of an item as written so far, oldest first.
     QList<StoredPhoto> loadPhotos(qint64 item);
     // Adds, removes or captions a photo: kind is AddPhoto, RemovePhoto or
@@ -130,6 +148,8 @@ public:
     // The readings not written yet, by item, and why writing fails (empty
     // while it works).
     QHash<qint64, int> unsavedReadings() const;
+    // The changes queued or being written.
+    int queuedChanges() const { return m_queue.size() + m_inFlight.size(); }
     QString failure() const { return m_failure; }
 
 signals:
@@ -155,7 +175,6 @@ private:
     enum class OpenResult { Opened, Unchecked, Failed, Refused, Damaged };
 
     OpenResult tryOpen();
-    bool takeOverOwnLock();
     QString lockPath() const;
     void releaseLock();
     OpenResult openDatabase();
@@ -165,10 +184,12 @@ private:
     static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
+    static bool countImportedReadings(QSqlDatabase db, QList<Item> &items);
     void mergeStoredItems(const QList<Item> &stored);
     bool moveAside();
     void closeDatabase();
     void queue(StoreChange change);
+    qint64 storeSeq(qint64 seq) const { return seq < 0 && m_firstSeq ? m_firstSeq - 1 - seq : seq; }
     void startWrite();
     bool finishWrite();
     void writeFinished();
@@ -182,7 +203,7 @@ private:
     QString m_folder;
     QString m_connection;
     Mode m_mode = Mode::Off;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;
@@ -193,6 +214,12 @@ private:
     // are given when the item is written: the database may only open later.
     StoreIds m_ids;
     qint64 m_nextItem = 1;
+    // Order numbers of readings are handed out when they are queued: from
+    // the store's next one once its contents are known (m_firstSeq), and
+    // before that provisional ones below zero, -1 standing for m_firstSeq.
+    qint64 m_firstSeq = 0;
+    qint64 m_nextSeq = 0;
+    qint64 m_provisionalSeqs = 0;
     QHash<qint64, QString> m_names; // for the messages
     QString m_failure;
     QTimer *m_writeTimer = nullptr;

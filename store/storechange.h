@@ -19,16 +19,17 @@ struct StoredPhoto
 // One change of the session's items, waiting to be written.
 struct StoreChange
 {
-    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion };
+    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion, Expect };
     Kind kind;
     qint64 item; // for Sent: the last outbox row the team store holds
     QString name; // Create and Rename; the JSON text for Settings; the reason for Exclusion
-    int type = 0; // Create
+    int type = 0; // Create; for Expect, the readings an import is writing (0: done)
     StoredReading reading; // Append
     StoredPhoto photo = {}; // AddPhoto; the key alone for RemovePhoto, key and caption for PhotoCaption
-    // Exclusion: the reading's place among the item's readings, oldest
-    // first; an empty reason includes it again.
-    int readingIndex = 0;
+    // Append and Exclusion: the reading's order number, which names it in
+    // the store; below zero while the store's numbers are not known yet. An
+    // Exclusion with an empty reason includes the reading again.
+    qint64 readingSeq = 0;
 };
 // Its members are all relocatable: a long queue moves by memmove.
 Q_DECLARE_TYPEINFO(StoreChange, Q_MOVABLE_TYPE);

@@ -21,10 +21,12 @@ StoreOutbox::StoreOutbox(const QSqlDatabase &db)
     : m_db(db)
     , m_insert(db)
     , m_insertReadings(db)
+    , m_place(db)
 {
     m_insert.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, type, text, reading_seq)"
                                     " VALUES (?, ?, ?, ?, ?, ?)"));
     m_insertReadings.prepare(insertRows(readingsPerInsert));
+    m_place.prepare(QStringLiteral("SELECT COUNT(*) FROM readings WHERE item_id = ? AND seq < ?"));
 }
 
 bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error)
@@ -40,7 +42,10 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     m_insert.bindValue(1, id);
     m_insert.bindValue(2, gid);
     const bool exclusion = change.kind == StoreChange::Exclusion;
-    m_insert.bindValue(3, exclusion ? QVariant(change.readingIndex) : QVariant(QVariant::Int));
+    QVariant place(QVariant::Int);
+    if (exclusion && !placeOf(id, readingSeq, &place, error))
+        return false;
+    m_insert.bindValue(3, place);
     const bool hasText = change.kind == StoreChange::Rename || change.kind == StoreChange::Settings
         || (exclusion && !change.name.isEmpty());
     m_insert.bindValue(4, hasText ? QVariant(change.name) : QVariant(QVariant::String));
@@ -49,6 +54,21 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     if (change.kind == StoreChange::Delete)
         m_gids.remove(id);
     return exec(m_insert, error);
+}
+
+// The team store still counts an excluded reading by its place among the
+// item's readings: the place is worked out from the reading's order number,
+// which names the reading here.
+bool StoreOutbox::placeOf(qint64 id, qint64 readingSeq, QVariant *place, QString *error)
+{
+    m_place.bindValue(0, id);
+    m_place.bindValue(1, readingSeq);
+    if (!exec(m_place, error))
+        return false;
+    m_place.next();
+    *place = m_place.value(0).toInt();
+    m_place.finish();
+    return true;
 }
 
 bool StoreOutbox::addReadings(const qint64 *ids, const qint64 *seqs, QString *error)

@@ -37,9 +37,9 @@ public:
     bool announceAll(QString *error);
     // The change's row, once the change is written; `id` is the item's id
     // in the store, `readingSeq` the order number of an Append's reading or
-    // an Exclusion's. An Exclusion's row holds the reading's place among the
-    // item's readings in `type` and the reason in `text` (NULL: included
-    // again).
+    // an Exclusion's, which names the reading. An Exclusion's row holds the
+    // reason in `text` (NULL: included again) and, for the team store, the
+    // reading's place among the item's readings in `type`.
     bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
     // A run of readingsPerInsert readings written, their store ids and order
     // numbers given.
@@ -49,10 +49,12 @@ public:
 
 private:
     QString gidOf(qint64 id, QString *error);
+    bool placeOf(qint64 id, qint64 readingSeq, QVariant *place, QString *error);
 
     QSqlDatabase m_db;
     QSqlQuery m_insert;
     QSqlQuery m_insertReadings;
+    QSqlQuery m_place;
     // Store ids of items already in the outbox, with their global ids.
     QHash<qint64, QString> m_gids;
 };

@@ -51,6 +51,11 @@ QStringList migrationTo(int to)
     case 5:
         // Why a reading was set aside; NULL for a reading that counts.
         return {QStringLiteral("ALTER TABLE readings ADD COLUMN excluded TEXT")};
+    case 6:
+        // The readings an import is still writing: set before its first
+        // reading, cleared after its last, so that an import cut short by a
+        // crash is known as such; NULL for an item not being imported.
+        return {QStringLiteral("ALTER TABLE items ADD COLUMN expected_readings BIGINT")};
     // A later version adds its columns here.
     default:
         return {};

@@ -217,9 +217,10 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     if (m_outbox && change.kind != StoreChange::Create && StoreOutbox::isShared(change.kind)
         && !outboxed(m_outbox->announce(id, &outboxError), outboxError, failure))
         return false;
-    const qint64 seq = ids.nextSeq;
     if (change.kind == StoreChange::Append) {
-        bindReading(batch.appendReading, 0, id, ids.nextSeq++, change.reading, batch.times);
+        const qint64 seq = change.readingSeq;
+        ids.nextSeq = qMax(ids.nextSeq, seq + 1);
+        bindReading(batch.appendReading, 0, id, seq, change.reading, batch.times);
         return run(batch.appendReading, failure)
             && (!m_outbox || outboxed(m_outbox->add(change, id, seq, &outboxError), outboxError, failure));
     }
@@ -253,7 +254,16 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
             return false;
         Q_FALLTHROUGH();
     case StoreChange::Clear:
+        query.prepare(QStringLiteral("UPDATE items SET expected_readings = NULL WHERE id = ?"));
+        query.addBindValue(id);
+        if (!run(query, failure))
+            return false;
         query.prepare(QStringLiteral("DELETE FROM readings WHERE item_id = ?"));
+        query.addBindValue(id);
+        break;
+    case StoreChange::Expect:
+        query.prepare(QStringLiteral("UPDATE items SET expected_readings = ? WHERE id = ?"));
+        query.addBindValue(change.type ? QVariant(qint64(change.type)) : QVariant(QVariant::LongLong));
         query.addBindValue(id);
         break;
     case StoreChange::AddPhoto:
@@ -291,27 +301,21 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         && (!m_outbox || outboxed(m_outbox->add(change, id, 0, &outboxError), outboxError, failure));
 }
 
-// The reading is known by its place among the item's readings; one that
-// never reached the store has nothing to change.
+// The reading is named by its order number; one that never reached the
+// store (refused, or its item cleared) has nothing to change.
 bool StoreWriter::writeExclusion(const StoreChange &change, qint64 id, QSqlError *failure)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral("SELECT seq FROM readings WHERE item_id = ? ORDER BY seq LIMIT 1 OFFSET ?"));
-    query.addBindValue(id);
-    query.addBindValue(change.readingIndex);
-    if (!run(query, failure))
-        return false;
-    if (!query.next())
-        return true;
-    const qint64 seq = query.value(0).toLongLong();
-    query.finish();
     query.prepare(QStringLiteral("UPDATE readings SET excluded = ? WHERE item_id = ? AND seq = ?"));
     query.addBindValue(change.name.isEmpty() ? QVariant(QVariant::String) : QVariant(change.name));
     query.addBindValue(id);
-    query.addBindValue(seq);
+    query.addBindValue(change.readingSeq);
+    if (!run(query, failure))
+        return false;
+    if (query.numRowsAffected() < 1)
+        return true;
     QString outboxError;
-    return run(query, failure)
-        && (!m_outbox || outboxed(m_outbox->add(change, id, seq, &outboxError), outboxError, failure));
+    return !m_outbox || outboxed(m_outbox->add(change, id, change.readingSeq, &outboxError), outboxError, failure);
 }
 
 // Whether the changes from `first` on start with a full statement's worth
@@ -332,18 +336,19 @@ bool StoreWriter::isReadingRun(int first, const Batch &batch) const
 // its rows are then written one by one, so only the refused ones are left out.
 bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
 {
-    const qint64 firstSeq = batch.ids.nextSeq;
+    const qint64 nextSeq = batch.ids.nextSeq;
     qint64 ids[rowsPerInsert];
     qint64 seqs[rowsPerInsert];
     for (int row = 0; row < rowsPerInsert; ++row) {
-        ids[row] = batch.ids.databaseIds.value(batch.changes.at(first + row).item);
-        seqs[row] = batch.ids.nextSeq;
+        const StoreChange &change = batch.changes.at(first + row);
+        ids[row] = batch.ids.databaseIds.value(change.item);
+        seqs[row] = change.readingSeq;
+        batch.ids.nextSeq = qMax(batch.ids.nextSeq, seqs[row] + 1);
         // An item's first outbox rows hold its readings so far, so it is put
         // there before these are written.
         if (m_outbox && !m_outbox->announce(ids[row], error))
             return false;
-        bindReading(batch.appendReadings, row * 10, ids[row], batch.ids.nextSeq++,
-                    batch.changes.at(first + row).reading, batch.times);
+        bindReading(batch.appendReadings, row * 10, ids[row], seqs[row], change.reading, batch.times);
     }
     QSqlError failure;
     if (run(batch.appendReadings, &failure))
@@ -352,7 +357,7 @@ bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
         *error = failure.text();
         return false;
     }
-    batch.ids.nextSeq = firstSeq;
+    batch.ids.nextSeq = nextSeq;
     for (int row = 0; row < rowsPerInsert; ++row) {
         if (!writeOne(first + row, batch, error))
             return false;

@@ -64,6 +64,8 @@ private slots:
             << QStringList{"n:1|t:2026-03-01 09:30:00.000||s:um|s:Fe",
                            "n:2|t:2026-03-01 09:30:50.000|s:130|s:um|s:NFe",
                            "n:3||||"};
+        QTest::newRow("escaped characters in inline and shared strings") << "escapes.xlsx"
+            << QStringList{"n:1|s:Fe\r\nground|s:_x000D_ and \ttab|s:\r end _x00D_ _xGGGG_"};
     }
 
     void spreadsheetFiles()
@@ -71,7 +73,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
 
-        WorkbookReader reader(5);
+        WorkbookReader reader(expected.first().count(QLatin1Char('|')) + 1);
         QVERIFY2(reader.read(fixture(file)), qPrintable(reader.errorString()));
         QCOMPARE(show(reader.rows()), expected);
     }

@@ -6,10 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -369,33 +370,86 @@ private slots:
         qDeleteAll(read);
     }
 
-    // A lock that names this very process, left by an earlier process that
-    // had the same id, is taken over; one held by a store of this process is not.
-    void lockNamingThisProcessIsTakenOver()
+    // Only a live holder of the same store's lock counts: the operating
+    // system lets go of the lock when its holder ends, so a lock file left by
+    // a killed process never blocks, whichever process now has its id; it
+    // only tells that the store is to be checked.
+    void lockOfTheStore_data()
     {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("message");
+
+        const int saving = int(SessionStore::Mode::Saving);
+        const int checking = int(SessionStore::Mode::Checking);
+        const int off = int(SessionStore::Mode::Off);
+        QTest::newRow("none") << "none" << saving << "";
+        QTest::newRow("left by a killed process") << "dead" << checking << "";
+        QTest::newRow("left naming this process") << "this process" << checking << "";
+        QTest::newRow("left naming another live process of that name") << "live" << checking << "";
+        QTest::newRow("held by another store of this process") << "store here" << off << "Merido is already running";
+        QTest::newRow("held by another process") << "process" << off << "Merido is already running";
+    }
+
+    void lockOfTheStore()
+    {
+        QFETCH(QString, holder);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+
         writeStore(3);
         const QString lockFile = folder() + "/session.lock";
-        QByteArray lock;
-        {
-            QLockFile own(lockFile);
-            QVERIFY(own.tryLock(0));
-            lock = contents(lockFile);
+        const auto leave = [&lockFile](qint64 pid, const QString &application) {
+            QFile left(lockFile);
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write(QString("%1\n%2\n%3\n").arg(pid).arg(application, QSysInfo::machineHostName()).toUtf8());
+        };
+        QProcess other;
+        std::unique_ptr<SessionStore> here;
+        if (holder == "dead") {
+            leave(2147483000, QCoreApplication::applicationName());
+        } else if (holder == "this process") {
+            leave(QCoreApplication::applicationPid(), QCoreApplication::applicationName());
+        } else if (holder == "live") {
+            other.start("sleep", {"60"});
+            QVERIFY(other.waitForStarted());
+            leave(other.processId(), "sleep");
+        } else if (holder == "store here") {
+            here = openStore();
+        } else if (holder == "process") {
+            // One process holding the lock, which says so once it does.
+            other.start("sh", {"-c", "exec 9>>\"$0\" && flock -n 9 && echo held && exec sleep 60", lockFile});
+            QVERIFY(other.waitForReadyRead(5000));
         }
-        QFile left(lockFile);
-        QVERIFY(left.open(QIODevice::WriteOnly) && left.write(lock) == lock.size());
-        left.close();
 
         auto store = std::make_unique<SessionStore>();
         QSignalSpy warnings(store.get(), &SessionStore::warning);
-        store->open(folder());
-        QVERIFY(warnings.isEmpty());
-        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
-        QCOMPARE(store->items().value(0).name, QString("Measure1"));
-        SessionStore second;
-        second.open(folder());
-        QCOMPARE(second.mode(), SessionStore::Mode::Off);
+        store->open(folder(), true);
+        QCOMPARE(int(store->mode()), mode);
+        if (message.isEmpty()) {
+            QVERIFY(warnings.isEmpty());
+            QCOMPARE(store->items().value(0).name, QString("Measure1"));
+            // Taken, so no one else takes it while it is held.
+            SessionStore second;
+            second.open(folder());
+            QCOMPARE(second.mode(), SessionStore::Mode::Off);
+        } else {
+            QCOMPARE(warnings.size(), 1);
+            QVERIFY(warnings.at(0).at(0).toString().contains(message));
+            // Once the holder has ended, however it ended, the store opens.
+            here.reset();
+            other.kill();
+            other.waitForFinished();
+            store = openStore();
+            QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        }
         store.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
         QCOMPARE(storedReadings(), 3);
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished();
+        }
     }
 
     // Readings of no item and a next_seq behind the readings (a hand-edited
@@ -429,7 +483,8 @@ private slots:
     }
 
     // With neither HOME nor XDG_DATA_HOME the store would be made below the
-    // root folder: the session says where and runs without saving.
+    // root folder: the session says that it has no folder and runs without
+    // saving.
     void withoutAHomeNothingIsSaved()
     {
         const QByteArray home = qgetenv("HOME");
@@ -445,8 +500,8 @@ private slots:
         QCOMPARE(store.mode(), SessionStore::Mode::Off);
         QCOMPARE(warnings.size(), 1);
         const QString text = warnings.at(0).at(0).toString();
-        QVERIFY2(text.contains("Neither HOME nor XDG_DATA_HOME") && text.contains(".local/share/merido"),
-                 qPrintable(text));
+        QCOMPARE(text, QString("Neither HOME nor XDG_DATA_HOME is set, so no folder for the session store could "
+                                "be found. The items and readings of this session are not saved."));
         QVERIFY(!QFileInfo::exists(folder));
     }
 
@@ -462,6 +517,7 @@ private slots:
         execOnFile("ALTER TABLE items DROP COLUMN shared");
         execOnFile("DROP TABLE outbox");
         execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
+        execOnFile("ALTER TABLE items DROP COLUMN expected_readings");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
@@ -479,28 +535,30 @@ private slots:
         QCOMPARE(valueOnFile("SELECT length(value) FROM store_info WHERE name = 'device_id'").toInt(), 36);
     }
 
-    // An exclusion is kept with its reading, known by its place among the
-    // item's readings, and goes to the team store's outbox with its place,
-    // its reason and the reading's order number; so does one made before
-    // the outbox was turned on, when the item first enters it.
+    // An exclusion is kept with its reading, named by its order number, and
+    // goes to the team store's outbox with that number, its reason and, for
+    // the team store, its place among the item's readings; so does one made
+    // before the outbox was turned on, when the item first enters it. One of
+    // a reading that never reached the store changes nothing.
     void exclusionsComeBack()
     {
         qint64 first, second;
+        QVector<qint64> seqs[2];
         {
             auto store = openStore();
             first = store->createItem("Measure1", 1);
             second = store->createItem("Measure2", 1);
             for (int i = 0; i < 60; ++i) {
-                std::unique_ptr<DmmData> reading(makeReading(100 + i));
-                store->appendReading(i % 2 ? second : first, *reading);
+                std::unique_ptr<DmmData> reading(makeReading(i == 58 ? qQNaN() : 100 + i));
+                seqs[i % 2] << store->appendReading(i % 2 ? second : first, *reading);
             }
-            store->setExclusion(second, 4, "Repeat reading");
+            store->excludeReading(second, seqs[1].at(4), "Repeat reading");
             store->flush();
             store->setOutbox(true);
-            store->setExclusion(first, 3, "On a weld or edge");
-            store->setExclusion(first, 7, "Probe misplaced");
-            store->setExclusion(first, 3, QString());
-            store->setExclusion(first, 99, "past the last reading");
+            store->excludeReading(first, seqs[0].at(3), "On a weld or edge");
+            store->excludeReading(first, seqs[0].at(7), "Probe misplaced");
+            store->excludeReading(first, seqs[0].at(3), QString());
+            store->excludeReading(first, seqs[0].at(29), "refused, never stored");
         }
         auto store = openStore();
         const auto excluded = [&store](qint64 item) {
@@ -525,9 +583,41 @@ private slots:
         // Turning the outbox on put the second item there with its exclusion.
         QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0"));
         store->setOutbox(true);
-        store->setExclusion(second, 5, "Other");
+        store->excludeReading(second, seqs[1].at(5), "Other");
         store->flush();
         QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0, 5 Other 111.0"));
+        QCOMPARE(valueOnFile(QString("SELECT count(*) FROM outbox WHERE kind = %1 AND item_id = 1")
+                                 .arg(int(StoreChange::Exclusion)))
+                     .toInt(),
+                 3);
+    }
+
+    // Readings recorded while the store cannot be opened get their order
+    // numbers once it opens, after the readings in the file: an exclusion
+    // made meanwhile lands on the reading it named.
+    void readingsBeforeTheStoreOpensKeepTheirNames()
+    {
+        writeStore(3);
+        auto lock = std::make_unique<WriteLock>(file(), true);
+        QVERIFY(lock->held);
+        auto store = openStore();
+        QCOMPARE(store->mode(), SessionStore::Mode::Retrying);
+        const qint64 item = store->createItem("Measure2", 1);
+        QVector<qint64> seqs;
+        for (int i = 0; i < 5; ++i)
+            seqs << store->appendReading(item, *std::unique_ptr<DmmData>(makeReading(200 + i)));
+        store->excludeReading(item, seqs.at(1), "Probe misplaced");
+        lock.reset();
+        store->flush();
+        QCOMPARE(store->mode(), SessionStore::Mode::Saving);
+        // Named before the store opened, and after.
+        store->excludeReading(item, seqs.at(3), "Repeat reading");
+        store.reset();
+        QCOMPARE(valueOnFile("SELECT group_concat(value_um || ' ' || excluded, ', ') FROM readings"
+                             " WHERE excluded IS NOT NULL ORDER BY seq")
+                     .toString(),
+                 QString("201.0 Probe misplaced, 203.0 Repeat reading"));
+        QCOMPARE(valueOnFile("SELECT min(seq) FROM readings WHERE value_um >= 200").toInt(), 4);
     }
 
     // A folder that cannot be made: the session waits in memory and is written

@@ -2,10 +2,13 @@
 #include "device/dmmdata.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/inspectionsettings.h"
+#include "items/datamodel.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "store/readingsloader.h"
 #include "store/sessionstore.h"
+#include "store/storeschema.h"
+#include "reports/workbookwriter.h"
 #include "support/storefiles.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
@@ -422,6 +425,66 @@ private slots:
         QCOMPARE(w.table()->rowCount(), damaged ? 1 : 3001);
     }
 
+    // A store of an earlier version (schema 2: no photos, no exclusions),
+    // left as after a kill while recording: the window checks and migrates
+    // it before it reads anything of it, shows every reading, and takes new
+    // ones behind them; an exclusion lands on the reading chosen, stored or
+    // new, also after a restart.
+    void olderStoreLeftByAKill()
+    {
+        w.closeWindow();
+        QVERIFY(QDir(folder()).removeRecursively() && QDir().mkpath(folder()));
+        const QString file = folder() + "/session.db";
+        const auto exec = [&file](const QString &statement) { QVERIFY2(execOnStore(file, statement), qPrintable(statement)); };
+        for (const QString &statement : StoreSchema::migrationTo(1) + StoreSchema::migrationTo(2))
+            exec(statement);
+        exec("UPDATE store_info SET value = '2' WHERE name = 'schema_version'");
+        exec("UPDATE store_info SET value = '2' WHERE name = 'active_item'");
+        exec("UPDATE store_info SET value = '217' WHERE name = 'next_seq'");
+        exec("INSERT INTO items (id, name, type) VALUES (1, 'Store Data', 3), (2, 'Measure1', 1)");
+        exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 215)"
+             " INSERT INTO readings SELECT 2, i + 1, 1772357400000 + i * 1000, 1000 + i, (1000 + i) / 25.4,"
+             " CAST(1000 + i AS TEXT), printf('%.2f', (1000 + i) / 25.4), 0, 'um', 'Fe' FROM n");
+        QFile lock(folder() + "/session.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\nmerido\n\n");
+        lock.close();
+
+        w.window = new Widget;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.waitForStoredReadings();
+        QVERIFY2(!w.lastMessage().contains("could not"), qPrintable(w.lastMessage()));
+        QCOMPARE(w.table()->rowCount(), 216);
+        QVariant version;
+        QVERIFY(execOnStore(file, "SELECT value FROM store_info WHERE name = 'schema_version'", &version));
+        QCOMPARE(version.toInt(), SessionStore::schemaVersion);
+        w.trigger("actionConnect");
+        w.trigger("actionStart");
+        for (int i = 0; i < 53; ++i)
+            live(2000 + i);
+        w.trigger("actionStop");
+        auto *page = w.window->findChild<InspectionPage *>();
+        page->findChild<QComboBox *>("cbRuleSet")->setCurrentIndex(1);
+        page->findChild<QDoubleSpinBox *>("spnNdft")->setValue(100);
+        tableMenu(268, "Probe misplaced");
+        tableMenu(52, "Repeat reading");
+        const auto excluded = [this] {
+            QStringList found;
+            for (int row = 0; row < w.table()->rowCount(); ++row) {
+                const QString tip = w.table()->index(row, 2).data(Qt::ToolTipRole).toString();
+                if (!tip.isEmpty())
+                    found << w.table()->index(row, 2).data().toString() + " " + tip;
+            }
+            return found;
+        };
+        const QStringList chosen{"1052 Excluded: Repeat reading", "2052 Excluded: Probe misplaced"};
+        QCOMPARE(excluded(), chosen);
+        reopen();
+        QCOMPARE(w.table()->rowCount(), 269);
+        QCOMPARE(excluded(), chosen);
+    }
+
     // A large stored item is read on a thread of its own: the window's event
     // loop goes on meanwhile, and the item ends with exactly the stored
     // readings, followed by those recorded while they were read.
@@ -645,6 +708,67 @@ private slots:
             QCOMPARE(readings.at(i)->overRange(), i % 3 - 1);
             QCOMPARE(readings.at(i)->time(), QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addSecs(i));
         }
+    }
+
+    // A process importing a large workbook is killed while it saves the
+    // readings: the next window shows the item whole, or says how many of
+    // its readings were saved, at every start until it is cleared.
+    void killedWhileImporting()
+    {
+        const int count = 200000;
+        const QString workbook = dir->path() + "/large.xlsx";
+        {
+            ItemData item("Measure1", ItemData::MeasureData);
+            item.setUnit("um");
+            for (int i = 0; i < count; ++i)
+                item.appendData(makeReading(100 + i % 50), false);
+            DataModel model;
+            model.setItem(&item);
+            model.setDataList(item.dataList());
+            QVERIFY(WorkbookWriter::forReadings().write(workbook, model));
+        }
+        delete w.window;
+        w.window = nullptr;
+        const QString file = folder() + "/session.db";
+        const auto stored = [&file] {
+            QVariant readings;
+            return execOnStore(file, "SELECT count(*) FROM readings", &readings) ? readings.toInt() : 0;
+        };
+        QProcess importer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir->path());
+        importer.setProcessEnvironment(env);
+        importer.start(SESSION_RECORDER, {"--import", workbook});
+        QVERIFY(importer.waitForReadyRead(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(stored() > 0, 30000);
+        ::kill(importer.processId(), SIGKILL);
+        QVERIFY(importer.waitForFinished());
+
+        for (int start = 0; start < 2; ++start) {
+            QString box;
+            QPointer<QTimer> answer = answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+            w.openConnected();
+            w.activate(w.node(1, 1));
+            const int shown = w.table()->rowCount();
+            QCOMPARE(w.node(1, 1).data().toString(), QString("Import1"));
+            if (shown == count) {
+                delete answer;
+                QVERIFY2(box.isEmpty(), qPrintable(box));
+                return;
+            }
+            QTRY_VERIFY(!box.isEmpty());
+            QCOMPARE(box, QString("Import1: %L1 of %L2 readings were saved before Merido ended.").arg(shown).arg(count));
+            w.closeWindow();
+        }
+        // Deleted, it is not spoken of again.
+        answerNextModal(clickMessageBox(QMessageBox::Ok));
+        w.openConnected();
+        select(w.node(1, 1));
+        answerNextModal(clickMessageBox(QMessageBox::Yes));
+        w.trigger("actionItemDelete");
+        reopen();
+        QCOMPARE(children(), QStringList{"Measure1"});
+        QVERIFY(!w.lastMessage().contains("were saved before"));
     }
 };
 

@@ -322,8 +322,8 @@ private slots:
         HeadlessInspector a(alice, QStringLiteral("Alice"));
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         const qint64 early = a.store.createItem(QStringLiteral("Tank 6"), ItemData::MeasureData);
-        a.record(early, 3, 120);
-        a.store.setExclusion(early, 1, QStringLiteral("Probe on a weld"));
+        const qint64 second = a.record(early, 3, 120).at(1);
+        a.store.excludeReading(early, second, QStringLiteral("Probe on a weld"));
         a.store.flush();
         auto excluded = [&b](const QString &name) {
             const TeamItems::Item *item = b.teamItem(name);
@@ -331,7 +331,7 @@ private slots:
         };
         const QHash<int, QString> weld{{1, QStringLiteral("Probe on a weld")}};
         QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")), weld, syncMs);
-        a.store.setExclusion(early, 1, QString());
+        a.store.excludeReading(early, second, QString());
         a.store.flush();
         QTRY_VERIFY_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")).isEmpty(), syncMs);
         QCOMPARE(serverReadings(QStringLiteral("Tank 6")), 3);
@@ -343,9 +343,10 @@ private slots:
             SessionStore store;
             store.open(folder.path());
             const qint64 late = store.createItem(QStringLiteral("Tank 7"), ItemData::MeasureData);
+            QVector<qint64> seqs;
             for (double um : {130, 131, 132})
-                store.appendReading(late, *std::unique_ptr<DmmData>(makeReading(um)));
-            store.setExclusion(late, 1, QStringLiteral("Probe on a weld"));
+                seqs << store.appendReading(late, *std::unique_ptr<DmmData>(makeReading(um)));
+            store.excludeReading(late, seqs.at(1), QStringLiteral("Probe on a weld"));
         }
         HeadlessInspector c(alice, QStringLiteral("Carl"), folder.path());
         QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 7")), weld, syncMs);

@@ -17,14 +17,16 @@ void HeadlessInspector::fill(DmmData &reading, double um, const QDateTime &time)
     reading.setTextMil(QString::number(um / 25.4, 'f', 2));
 }
 
-void HeadlessInspector::record(qint64 item, int count, double from, const QDateTime &time)
+QVector<qint64> HeadlessInspector::record(qint64 item, int count, double from, const QDateTime &time)
 {
     DmmData reading;
+    QVector<qint64> seqs;
     for (int i = 0; i < count; ++i) {
         fill(reading, from + i, time);
-        store.appendReading(item, reading);
+        seqs << store.appendReading(item, reading);
     }
     store.flush();
+    return seqs;
 }
 
 const TeamItems::Item *HeadlessInspector::teamItem(const QString &name) const

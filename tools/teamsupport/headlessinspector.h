@@ -20,8 +20,9 @@ struct HeadlessInspector
     // both units' values and texts.
     static void fill(DmmData &reading, double um, const QDateTime &time);
     // Records `count` readings of `from`, `from` + 1 ... micrometres into the
-    // item, stamped `time`, and writes them.
-    void record(qint64 item, int count, double from = 100,
+    // item, stamped `time`, and writes them; returns the order numbers that
+    // name them in the store.
+    QVector<qint64> record(qint64 item, int count, double from = 100,
                 const QDateTime &time = QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
     // The other inspectors' item of that name, or none.
     const TeamItems::Item *teamItem(const QString &name) const;
