@@ -671,6 +671,12 @@ void SessionStore::dropSent(qint64 id)
     queue({StoreChange::Sent, id, {}, 0, {}});
 }
 
+void SessionStore::resendItems(const QStringList &gids)
+{
+    for (const QString &gid : gids)
+        queue({StoreChange::Resend, 0, gid, 0, {}});
+}
+
 void SessionStore::queue(StoreChange change)
 {
     if (m_mode == Mode::Off)

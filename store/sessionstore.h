@@ -140,8 +140,11 @@ public:
     // With the outbox on, every change written from now on is also put in
     // the team store's outbox, in the same transaction. dropSent() removes
     // the outbox rows up to `id`, which the team store holds.
+    // resendItems() puts the items of these global ids in the outbox again,
+    // whole, as when first shared: the server has lost them.
     void setOutbox(bool on);
     void dropSent(qint64 id);
+    void resendItems(const QStringList &gids);
 
     // Writes every queued change now; after a failure, tries once more.
     void flush();

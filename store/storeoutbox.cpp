@@ -21,12 +21,10 @@ StoreOutbox::StoreOutbox(const QSqlDatabase &db)
     : m_db(db)
     , m_insert(db)
     , m_insertReadings(db)
-    , m_place(db)
 {
     m_insert.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, type, text, reading_seq)"
                                     " VALUES (?, ?, ?, ?, ?, ?)"));
     m_insertReadings.prepare(insertRows(readingsPerInsert));
-    m_place.prepare(QStringLiteral("SELECT COUNT(*) FROM readings WHERE item_id = ? AND seq < ?"));
 }
 
 bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error)
@@ -42,10 +40,7 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     m_insert.bindValue(1, id);
     m_insert.bindValue(2, gid);
     const bool exclusion = change.kind == StoreChange::Exclusion;
-    QVariant place(QVariant::Int);
-    if (exclusion && !placeOf(id, readingSeq, &place, error))
-        return false;
-    m_insert.bindValue(3, place);
+    m_insert.bindValue(3, QVariant(QVariant::Int));
     const bool hasText = change.kind == StoreChange::Rename || change.kind == StoreChange::Settings
         || (exclusion && !change.name.isEmpty());
     m_insert.bindValue(4, hasText ? QVariant(change.name) : QVariant(QVariant::String));
@@ -54,21 +49,6 @@ bool StoreOutbox::add(const StoreChange &change, qint64 id, qint64 readingSeq, Q
     if (change.kind == StoreChange::Delete)
         m_gids.remove(id);
     return exec(m_insert, error);
-}
-
-// The team store still counts an excluded reading by its place among the
-// item's readings: the place is worked out from the reading's order number,
-// which names the reading here.
-bool StoreOutbox::placeOf(qint64 id, qint64 readingSeq, QVariant *place, QString *error)
-{
-    m_place.bindValue(0, id);
-    m_place.bindValue(1, readingSeq);
-    if (!exec(m_place, error))
-        return false;
-    m_place.next();
-    *place = m_place.value(0).toInt();
-    m_place.finish();
-    return true;
 }
 
 bool StoreOutbox::addReadings(const qint64 *ids, const qint64 *seqs, QString *error)
@@ -106,6 +86,24 @@ bool StoreOutbox::dropSent(qint64 id, QString *error)
     drop.prepare(QStringLiteral("DELETE FROM outbox WHERE id <= ?"));
     drop.addBindValue(id);
     return exec(drop, error);
+}
+
+bool StoreOutbox::resend(const QString &gid, QString *error)
+{
+    QSqlQuery item(m_db);
+    item.prepare(QStringLiteral("SELECT id FROM items WHERE gid = ?"));
+    item.addBindValue(gid);
+    if (!exec(item, error))
+        return false;
+    if (!item.next())
+        return true;
+    const qint64 id = item.value(0).toLongLong();
+    item.finish();
+    QSqlQuery unmark(m_db);
+    unmark.prepare(QStringLiteral("UPDATE items SET shared = 0 WHERE id = ?"));
+    unmark.addBindValue(id);
+    m_gids.remove(id);
+    return exec(unmark, error) && announce(id, error);
 }
 
 // The item's global id; an item not in the outbox yet is put there first,
@@ -146,10 +144,9 @@ QString StoreOutbox::gidOf(qint64 id, QString *error)
         readings.addBindValue(gid);
         readings.addBindValue(id);
         QSqlQuery exclusions(m_db);
-        exclusions.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, type, text, reading_seq)"
-                                          " SELECT ?, ?, ?, place, excluded, seq FROM (SELECT seq, excluded,"
-                                          " row_number() OVER (ORDER BY seq) - 1 AS place FROM readings"
-                                          " WHERE item_id = ?) WHERE excluded IS NOT NULL ORDER BY seq"));
+        exclusions.prepare(QStringLiteral("INSERT INTO outbox (kind, item_id, item_gid, text, reading_seq)"
+                                          " SELECT ?, ?, ?, excluded, seq FROM readings"
+                                          " WHERE item_id = ? AND excluded IS NOT NULL ORDER BY seq"));
         exclusions.addBindValue(int(StoreChange::Exclusion));
         exclusions.addBindValue(id);
         exclusions.addBindValue(gid);

@@ -38,23 +38,23 @@ public:
     // The change's row, once the change is written; `id` is the item's id
     // in the store, `readingSeq` the order number of an Append's reading or
     // an Exclusion's, which names the reading. An Exclusion's row holds the
-    // reason in `text` (NULL: included again) and, for the team store, the
-    // reading's place among the item's readings in `type`.
+    // reason in `text` (NULL: included again).
     bool add(const StoreChange &change, qint64 id, qint64 readingSeq, QString *error);
     // A run of readingsPerInsert readings written, their store ids and order
     // numbers given.
     bool addReadings(const qint64 *ids, const qint64 *seqs, QString *error);
     // The server holds every row up to `id`.
     bool dropSent(qint64 id, QString *error);
+    // Puts the item of that global id in the outbox again, whole; nothing
+    // for an item the store no longer has.
+    bool resend(const QString &gid, QString *error);
 
 private:
     QString gidOf(qint64 id, QString *error);
-    bool placeOf(qint64 id, qint64 readingSeq, QVariant *place, QString *error);
 
     QSqlDatabase m_db;
     QSqlQuery m_insert;
     QSqlQuery m_insertReadings;
-    QSqlQuery m_place;
     // Store ids of items already in the outbox, with their global ids.
     QHash<qint64, QString> m_gids;
 };

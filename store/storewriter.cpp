@@ -206,6 +206,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     QString outboxError;
     if (change.kind == StoreChange::Sent)
         return !m_outbox || outboxed(m_outbox->dropSent(change.item, &outboxError), outboxError, failure);
+    if (change.kind == StoreChange::Resend)
+        return !m_outbox || outboxed(m_outbox->resend(change.name, &outboxError), outboxError, failure);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
@@ -295,6 +297,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     case StoreChange::Append:
     case StoreChange::Sent:
     case StoreChange::Exclusion:
+    case StoreChange::Resend:
         break;
     }
     return run(query, failure)

@@ -11,8 +11,11 @@
 // `id`), stamped by the server with `seq`, about the item `item` (a global
 // id). The kinds are the session store's: Create (name in `text`, `type`),
 // Rename (`text`), Settings (`text`, empty for none), Delete, Clear, Append
-// (`reading`), and Exclusion (the reading's place among the item's readings
-// in `type`, the reason in `text`; none includes it again).
+// (`reading`), and Exclusion (the reason in `text`; none includes it again).
+// A reading is named by `readingId`, its order number on the device that
+// recorded it: an Append carries it, an Exclusion names its reading by it.
+// Exclusions written by older versions carry none and name the reading by
+// its place among the item's readings in `type`.
 struct TeamChange
 {
     qint64 id = 0;
@@ -21,6 +24,7 @@ struct TeamChange
     QString item;
     QString inspector;
     int type = 0;
+    qint64 readingId = 0; // 0: none
     QString text;
     StoredReading reading;
     bool hasReading = false; // an Append with its reading's values

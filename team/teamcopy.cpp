@@ -68,15 +68,25 @@ bool TeamCopy::prepare(QString *error)
     }
     m_open = true;
     QSqlQuery query(db);
-    const bool made = exec(query, QStringLiteral("PRAGMA journal_mode = WAL"), error)
+    const QString changesTable = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, id INTEGER, kind INTEGER, item TEXT,"
+        " inspector TEXT, type INTEGER, text TEXT, time_ms INTEGER, value_um REAL, value_mil REAL, text_um TEXT,"
+        " text_mil TEXT, over_range INTEGER, unit TEXT, basis TEXT, reading INTEGER)");
+    bool made = exec(query, QStringLiteral("PRAGMA journal_mode = WAL"), error)
         && exec(query, QStringLiteral("PRAGMA synchronous = NORMAL"), error)
         && exec(query, QStringLiteral("CREATE TABLE IF NOT EXISTS copy_info (name TEXT PRIMARY KEY, value TEXT NOT NULL)"),
                 error)
-        && exec(query, QStringLiteral("CREATE TABLE IF NOT EXISTS changes (seq INTEGER PRIMARY KEY, id INTEGER, kind INTEGER,"
-                                      " item TEXT, inspector TEXT, type INTEGER, text TEXT, time_ms INTEGER, value_um REAL,"
-                                      " value_mil REAL, text_um TEXT, text_mil TEXT, over_range INTEGER, unit TEXT, basis TEXT)"),
-                error)
-        && exec(query, QStringLiteral("SELECT name, value FROM copy_info"), error);
+        && exec(query, changesTable, error)
+        && exec(query, QStringLiteral("SELECT count(*) FROM pragma_table_info('changes') WHERE name = 'reading'"), error)
+        && query.next();
+    // A copy of an older version lacks the readings' numbers: it is pulled
+    // again.
+    if (made && !query.value(0).toBool()) {
+        query.finish();
+        made = exec(query, QStringLiteral("DROP TABLE changes"), error) && exec(query, changesTable, error)
+            && setInfo(QStringLiteral("origin"), QString(), error);
+    }
+    made = made && exec(query, QStringLiteral("SELECT name, value FROM copy_info"), error);
     if (!made)
         return false;
     QString connection;
@@ -150,7 +160,7 @@ bool TeamCopy::add(const TeamChanges &changes, QString *error)
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     QSqlQuery insert(db);
     bool ok = db.transaction()
-        && insert.prepare(QStringLiteral("INSERT OR IGNORE INTO changes (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        && insert.prepare(QStringLiteral("INSERT OR IGNORE INTO changes (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                               .arg(QLatin1String(TeamRows::columns)));
     for (int i = 0; ok && i < changes.size(); ++i) {
         const TeamChange &c = changes.at(i);
@@ -171,6 +181,7 @@ bool TeamCopy::add(const TeamChanges &changes, QString *error)
         insert.bindValue(12, c.hasReading ? QVariant(r.overRange) : none);
         insert.bindValue(13, c.hasReading ? QVariant(r.unit) : none);
         insert.bindValue(14, c.hasReading ? QVariant(r.basis) : none);
+        insert.bindValue(15, c.readingId ? QVariant(c.readingId) : none);
         ok = exec(insert, error);
     }
     ok = ok && db.commit();

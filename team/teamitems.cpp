@@ -11,7 +11,7 @@ TeamItems::Applied TeamItems::apply(const TeamChanges &changes)
         if (change.kind == StoreChange::Create) {
             if (m_items.contains(change.item))
                 continue; // sent again after a lost answer
-            m_items.insert(change.item, Item{change.inspector, change.text, change.type, {}, {}, {}});
+            m_items.insert(change.item, Item{change.inspector, change.text, change.type, {}, {}, {}, {}});
             applied.changed.insert(change.item);
             continue;
         }
@@ -37,24 +37,27 @@ TeamItems::Applied TeamItems::apply(const TeamChanges &changes)
             continue;
         case StoreChange::Clear:
             it->readings.clear();
+            it->readingIds.clear();
             it->excluded.clear();
             applied.cleared.insert(change.item);
             applied.exclusions.remove(change.item);
             break;
-        case StoreChange::Exclusion:
-            if (change.type < 0 || change.type >= it->readings.size()) {
-                applied.skipped << QStringLiteral("exclusion %1 of reading %2 of item %3, which it does not have, skipped")
+        case StoreChange::Exclusion: {
+            // Rows of older versions name the reading by its place.
+            const qint64 reading = change.readingId ? change.readingId : it->readingIds.value(change.type, 0);
+            if (!reading || !it->readingIds.contains(reading)) {
+                applied.skipped << QStringLiteral("exclusion %1 of a reading item %2 does not have skipped")
                                        .arg(change.seq)
-                                       .arg(change.type + 1)
                                        .arg(change.item);
                 continue;
             }
             if (change.text.isEmpty())
-                it->excluded.remove(change.type);
+                it->excluded.remove(reading);
             else
-                it->excluded.insert(change.type, change.text);
-            applied.exclusions[change.item].insert(change.type);
+                it->excluded.insert(reading, change.text);
+            applied.exclusions[change.item].insert(reading);
             break;
+        }
         case StoreChange::Append:
             if (!change.hasReading || !std::isfinite(change.reading.valueUm) || !std::isfinite(change.reading.valueMil)) {
                 applied.skipped << QStringLiteral("reading %1 of item %2 is not a number, skipped")
@@ -63,6 +66,9 @@ TeamItems::Applied TeamItems::apply(const TeamChanges &changes)
                 continue;
             }
             it->readings.append(change.reading);
+            // One of an older version, without its number, is known by the
+            // server's.
+            it->readingIds.append(change.readingId ? change.readingId : -change.seq);
             break;
         default:
             continue;

@@ -10,8 +10,9 @@
 // them. Changes are applied in the order of the server's sequence, so for a
 // name, settings, the readings or a reading's exclusion the last change
 // wins; a deleted item stays deleted whatever comes after it. Readings are
-// never changed: an exclusion marks one by its place. A change that does not fit (an unknown
-// item, a reading that is not a number) is skipped and named in the result.
+// never changed: an exclusion marks one by its number. A change that does
+// not fit (an unknown item or reading, a reading that is not a number) is
+// skipped and named in the result.
 class TeamItems
 {
 public:
@@ -22,9 +23,10 @@ public:
         int type = 0;
         QString settings;
         QVector<StoredReading> readings;
-        // The reason each excluded reading was set aside, by its place
-        // among the readings.
-        QHash<int, QString> excluded;
+        // The number of each reading on the device that recorded it.
+        QVector<qint64> readingIds;
+        // The reason each excluded reading was set aside, by its number.
+        QHash<qint64, QString> excluded;
     };
 
     struct Applied
@@ -32,9 +34,9 @@ public:
         QSet<QString> changed;  // items whose name, settings or readings changed
         QSet<QString> cleared;  // items whose readings were cleared first
         QSet<QString> deleted;
-        // Places of readings excluded or included again, by item; readings
+        // Numbers of readings excluded or included again, by item; readings
         // new in this pull are not named.
-        QHash<QString, QSet<int>> exclusions;
+        QHash<QString, QSet<qint64>> exclusions;
         QStringList skipped;    // a line for each change that did not fit
     };
 

@@ -6,7 +6,7 @@
 namespace TeamRows {
 
 const char columns[] = "seq, id, kind, item, inspector, type, text, time_ms, value_um, value_mil, text_um,"
-                       " text_mil, over_range, unit, basis";
+                       " text_mil, over_range, unit, basis, reading";
 
 TeamChange fromRow(const QSqlQuery &query, LocalTimes &times)
 {
@@ -18,6 +18,7 @@ TeamChange fromRow(const QSqlQuery &query, LocalTimes &times)
     c.inspector = query.value(4).toString();
     c.type = query.value(5).toInt();
     c.text = query.value(6).toString();
+    c.readingId = query.value(15).toLongLong();
     c.hasReading = !query.value(8).isNull() && !query.value(9).isNull();
     if (c.hasReading) {
         if (!query.value(7).isNull())

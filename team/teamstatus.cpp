@@ -40,7 +40,18 @@ QString TeamStatus::text() const
     case Reason::Rights:
         why = tr("the server's role has no right to do this; ask the administrator");
         break;
-    case Reason::NewerSchema:
+    case Reason::NoTables:
+        why = tr("the server has no team store tables yet; the administrator must make them by running Merido once "
+                 "as the tables' owner role");
+        break;
+    case Reason::OlderSchema:
+        why = tr("the server's schema (version %1) is older than this version of Merido writes; the administrator "
+                 "must update it by running Merido once as the tables' owner role")
+                  .arg(detail);
+        break;
+    case Reason::DeviceTaken:
+        why = tr("the server holds this session store's changes from another role; ask the administrator");
+        break;
     case Reason::None:
     case Reason::Other:
         why = detail;
@@ -60,6 +71,15 @@ TeamStatus TeamStatus::failure(const QString &serverMessage)
     status.reason = reasonOf(serverMessage);
     status.phase = status.reason == Reason::None ? Phase::Offline : Phase::Refused;
     status.detail = serverMessage.trimmed();
+    return status;
+}
+
+TeamStatus TeamStatus::refused(Reason reason, const QString &detail)
+{
+    TeamStatus status;
+    status.phase = Phase::Refused;
+    status.reason = reason;
+    status.detail = detail;
     return status;
 }
 

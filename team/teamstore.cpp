@@ -13,7 +13,7 @@ TeamStore::TeamStore(const TeamConfig &config, SessionStore *store, QObject *par
     : QObject(parent)
     , m_config(config)
     , m_thread(new QThread)
-    , m_sync(new TeamSync(TeamConfig::connectOptions(config.connection), config.inspector, store->filePath()))
+    , m_sync(new TeamSync(TeamConfig::connectOptions(config.connection), store->filePath()))
 {
     store->setOutbox(true);
     qRegisterMetaType<TeamChanges>();
@@ -24,6 +24,7 @@ TeamStore::TeamStore(const TeamConfig &config, SessionStore *store, QObject *par
     connect(m_sync, &TeamSync::restarted, this, &TeamStore::forget);
     connect(m_sync, &TeamSync::statusChanged, this, &TeamStore::takeStatus);
     connect(m_sync, &TeamSync::sent, store, &SessionStore::dropSent);
+    connect(m_sync, &TeamSync::resend, store, &SessionStore::resendItems);
     connect(m_sync, &TeamSync::logLine, this, &TeamStore::logLine);
     connect(m_thread, &QThread::started, m_sync, &TeamSync::start);
     connect(m_thread, &QThread::finished, m_sync, &QObject::deleteLater);

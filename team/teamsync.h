@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QSqlDriver>
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
     static constexpr int batchSize = 2000;
     static constexpr int pullPage = 5000;
 
-    TeamSync(const QString &connectOptions, const QString &inspector, const QString &sessionFile);
+    TeamSync(const QString &connectOptions, const QString &sessionFile);
     // Deleted on the worker's thread as it ends (QThread::finished).
     ~TeamSync() override;
 
@@ -43,6 +44,8 @@ signals:
     void restarted();
     // The server holds every outbox row up to `id`.
     void sent(qint64 id);
+    // The server lacks these items (global ids) this device shared.
+    void resend(const QStringList &gids);
     void statusChanged(const TeamStatus &status);
     void logLine(const QString &line);
 
@@ -51,10 +54,17 @@ private:
     bool openLocal();
     bool connectServer();
     bool prepareSchema();
+    int isInspector(QString *error);
+    bool claimDevice();
     int serverSchemaVersion(QString *error);
     bool migrate(int from, QString *error);
     bool push();
     bool pushBatch(const TeamChanges &batch, QString *error);
+    bool beginPush(QString *error);
+    bool insert(const TeamChanges &changes, QString *error);
+    bool pushOneByOne(const TeamChanges &batch, QString *error);
+    bool resendLostItems();
+    static QString row(const QSqlDriver *driver, const QString &device, const TeamChange &change);
     bool pull();
     void loadCopy();
     bool checkOrigin();
@@ -66,21 +76,29 @@ private:
     void checkOutbox();
     void notified(const QString &name, QSqlDriver::NotificationSource source);
     void fail(const QString &message);
+    void failWith(const TeamStatus &status);
+    void refuse(const TeamStatus &status);
+    void tell(const TeamStatus &status);
+    int nextBackoff();
     void disconnectServer();
     void report(TeamStatus::Phase phase);
 
     const QString m_options;
-    const QString m_inspector;
     const QString m_sessionFile;
     QString m_server; // connection names
     QString m_local;
     QString m_device;
     bool m_connected = false;
-    bool m_readOnly = false;
+    // Why this client's changes are not sent while connected: a newer
+    // schema (ReadOnly), or a refusal; Connecting while there is none.
+    TeamStatus m_refusal;
+    bool m_schemaChanged = false; // found by a push
     qint64 m_sentUpTo = -1; // unknown until the server was asked
     qint64 m_lastOutboxRow = 0;
     qint64 m_lastSeq = 0;
     TeamCopy m_copy;
+    // Items sent again: their outbox rows before their Create are skipped.
+    QSet<QString> m_resending;
     QString m_origin; // the server's first change, see checkOrigin()
     int m_backoffMs = 0;
     TeamStatus m_status;

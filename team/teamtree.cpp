@@ -101,7 +101,7 @@ QStandardItem *TeamTree::nodeFor(const QString &gid, const TeamItems::Item &item
 // New readings are appended with their exclusions; those already shown
 // take theirs as they change.
 void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared,
-                    const QSet<int> &exclusions)
+                    const QSet<qint64> &exclusions)
 {
     ItemData *data = itemOf(node);
     if (data->name() != item.name) {
@@ -115,13 +115,14 @@ void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::It
         shown = 0;
     }
     const int before = shown;
-    for (int place : exclusions) {
-        if (place < before)
-            data->setExclusion(place, item.excluded.value(place));
+    for (qint64 id : exclusions) {
+        const int place = item.readingIds.indexOf(id);
+        if (place >= 0 && place < before)
+            data->setExclusion(place, item.excluded.value(id));
     }
     for (; shown < item.readings.size(); ++shown) {
         DmmData *reading = toData(item.readings.at(shown));
-        reading->setExclusion(item.excluded.value(shown));
+        reading->setExclusion(item.excluded.value(item.readingIds.at(shown)));
         data->appendData(reading, false);
     }
     data->updateStatistics();

@@ -37,7 +37,7 @@ public:
 private:
     QStandardItem *nodeFor(const QString &gid, const TeamItems::Item &item);
     void show(QStandardItem *node, const QString &gid, const TeamItems::Item &item, bool cleared,
-              const QSet<int> &exclusions);
+              const QSet<qint64> &exclusions);
     void remove(const QString &gid, Update &update);
 
     TvItemModel *m_model;

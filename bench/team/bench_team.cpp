@@ -126,14 +126,12 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv); // the item tree's icons
     ThrowawayServer server;
     QString error;
-    if (!server.start(&error) || !server.exec(QStringLiteral("CREATE ROLE inspector LOGIN PASSWORD 'bench';"
-                                                             " GRANT CREATE ON SCHEMA public TO inspector"),
-                                              &error))
+    if (!server.start(&error) || !server.addTeamRoles({QStringLiteral("inspector")}, &error))
         qFatal("no server: %s", qPrintable(error));
-    const QString connection = server.connection(QStringLiteral("inspector"), QStringLiteral("bench"));
+    const QString connection = server.connection(QStringLiteral("inspector"));
     {
-        // The first client makes the tables.
-        HeadlessInspector first(connection, QStringLiteral("First"));
+        // The owner's first connection makes the tables.
+        HeadlessInspector first(server.connection(QStringLiteral("merido_owner")), QString());
         if (!waitFor([&] { return upToDate(first); }, 30000))
             qFatal("no tables: %s", qPrintable(first.team->status().text()));
     }

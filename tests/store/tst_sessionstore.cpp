@@ -574,18 +574,18 @@ private slots:
         QCOMPARE(excluded(first), QStringList{"7 114 Probe misplaced"});
         QCOMPARE(excluded(second), QStringList{"4 109 Repeat reading"});
 
-        const QString exclusions = QString("SELECT group_concat(o.type || ' ' || ifnull(o.text, '-') || ' ' || r.value_um, ', ')"
+        const QString exclusions = QString("SELECT group_concat(ifnull(o.text, '-') || ' ' || r.value_um, ', ')"
                                            " FROM outbox o JOIN readings r ON r.item_id = o.item_id AND r.seq = o.reading_seq"
                                            " WHERE o.kind = %1 AND o.item_id = %2 ORDER BY o.id")
                                        .arg(int(StoreChange::Exclusion));
         QCOMPARE(valueOnFile(exclusions.arg(1)).toString(),
-                 QString("3 On a weld or edge 106.0, 7 Probe misplaced 114.0, 3 - 106.0"));
+                 QString("On a weld or edge 106.0, Probe misplaced 114.0, - 106.0"));
         // Turning the outbox on put the second item there with its exclusion.
-        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0"));
+        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("Repeat reading 109.0"));
         store->setOutbox(true);
         store->excludeReading(second, seqs[1].at(5), "Other");
         store->flush();
-        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("4 Repeat reading 109.0, 5 Other 111.0"));
+        QCOMPARE(valueOnFile(exclusions.arg(2)).toString(), QString("Repeat reading 109.0, Other 111.0"));
         QCOMPARE(valueOnFile(QString("SELECT count(*) FROM outbox WHERE kind = %1 AND item_id = 1")
                                  .arg(int(StoreChange::Exclusion)))
                      .toInt(),

@@ -425,6 +425,33 @@ private slots:
         QCOMPARE(w.table()->rowCount(), damaged ? 1 : 3001);
     }
 
+    // Damage found when an item's readings are read: the item shows those
+    // that could be read and takes no new ones, which would be saved beside
+    // readings it does not show; other items record as before.
+    void itemWhoseReadingsCannotBeReadTakesNoNewOnes()
+    {
+        addLargeItem(20000);
+        w.closeWindow();
+        QFile file(folder() + "/session.db");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2 / 4096 * 4096);
+        file.write(QByteArray(2048, '\x5a'));
+        file.close();
+
+        QString box;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &box));
+        w.openConnected();
+        QCOMPARE(children(), QStringList({"Measure1", "Big"}));
+        w.activate(w.node(1, 1));
+        QTRY_VERIFY2(box.contains("could not all be read"), qPrintable(box));
+        QVERIFY(w.table()->rowCount() < 20000);
+        QVERIFY(!w.action("actionStart")->isEnabled());
+        QVERIFY2(w.lastMessage().contains("\"Big\" shows the readings that could be read and takes no new readings"),
+                 qPrintable(w.lastMessage()));
+        w.activate(w.node(1, 0));
+        QVERIFY(w.action("actionStart")->isEnabled());
+    }
+
     // A store of an earlier version (schema 2: no photos, no exclusions),
     // left as after a kill while recording: the window checks and migrates
     // it before it reads anything of it, shows every reading, and takes new

@@ -15,8 +15,10 @@
 
 namespace {
 // "C tank" creates item "tank" named "tank"; "R tank x" renames; "S tank j"
-// sets settings; "A tank 12" appends a reading; "E tank 0 why" excludes the
-// first reading for a reason, "E tank 0" includes it again; "X tank" clears;
+// sets settings; "A tank 12" appends a reading of 12 um, numbered 12 on its
+// device; "E tank 12 why" excludes the reading numbered 12 for a reason,
+// "E tank 12" includes it again, "E tank @0 why" names the first reading by
+// its place, as rows of older versions do; "X tank" clears;
 // "D tank" deletes. Each change is numbered in order, as the server would.
 TeamChanges changes(const QStringList &script)
 {
@@ -36,13 +38,16 @@ TeamChanges changes(const QStringList &script)
             : op == 'E'      ? StoreChange::Exclusion
                              : StoreChange::Delete;
         c.text = op == 'C' ? w.at(1) : op == 'E' ? w.value(3) : w.value(2);
-        if (op == 'E')
-            c.type = w.at(2).toInt();
+        if (op == 'E' && w.at(2).startsWith(QLatin1Char('@')))
+            c.type = w.at(2).mid(1).toInt();
+        else if (op == 'E')
+            c.readingId = w.at(2).toLongLong();
         if (op == 'A') {
             c.hasReading = w.at(2) != QLatin1String("none");
             c.reading.valueUm = w.at(2) == QLatin1String("nan") ? std::numeric_limits<double>::quiet_NaN()
                                                                  : w.at(2).toDouble();
             c.reading.valueMil = 1;
+            c.readingId = w.at(2).toLongLong();
         }
         result.append(c);
     }
@@ -58,8 +63,9 @@ QStringList describe(const TeamItems &items)
         QStringList values;
         for (int i = 0; i < item.readings.size(); ++i) {
             values << QString::number(item.readings.at(i).valueUm);
-            if (item.excluded.contains(i))
-                values.last() += QLatin1Char('!') + item.excluded.value(i);
+            const qint64 id = item.readingIds.at(i);
+            if (item.excluded.contains(id))
+                values.last() += QLatin1Char('!') + item.excluded.value(id);
         }
         lines << item.name + QLatin1Char(':') + item.settings + QLatin1Char(':') + values.join(QLatin1Char(','));
     }
@@ -92,15 +98,20 @@ private slots:
         QTest::newRow("reading not a number skipped")
             << QStringList{"C t", "A t nan", "A t none", "A t 3"} << QStringList{"t::3"} << 2;
         QTest::newRow("exclusion marks a reading, which stays")
-            << QStringList{"C t", "A t 10", "A t 12", "E t 1 weld"} << QStringList{"t::10,12!weld"} << 0;
+            << QStringList{"C t", "A t 10", "A t 12", "E t 12 weld"} << QStringList{"t::10,12!weld"} << 0;
         QTest::newRow("a later change includes it again")
-            << QStringList{"C t", "A t 10", "E t 0 weld", "A t 12", "E t 0"} << QStringList{"t::10,12"} << 0;
+            << QStringList{"C t", "A t 10", "E t 10 weld", "A t 12", "E t 10"} << QStringList{"t::10,12"} << 0;
         QTest::newRow("last reason wins")
-            << QStringList{"C t", "A t 10", "E t 0 weld", "E t 0 edge"} << QStringList{"t::10!edge"} << 0;
+            << QStringList{"C t", "A t 10", "E t 10 weld", "E t 10 edge"} << QStringList{"t::10!edge"} << 0;
         QTest::newRow("exclusion of a reading not there skipped")
-            << QStringList{"C t", "A t 10", "E t 1 weld", "E t -1 weld", "A t 12"} << QStringList{"t::10,12"} << 2;
+            << QStringList{"C t", "A t 10", "E t 11 weld", "E t -1 weld", "A t 12"} << QStringList{"t::10,12"} << 2;
         QTest::newRow("clear drops the exclusions")
-            << QStringList{"C t", "A t 10", "E t 0 weld", "X t", "A t 11"} << QStringList{"t::11"} << 0;
+            << QStringList{"C t", "A t 10", "E t 10 weld", "X t", "A t 11"} << QStringList{"t::11"} << 0;
+        QTest::newRow("a reading is named by its number, not its place")
+            << QStringList{"C t", "A t 10", "X t", "A t 11", "E t 10 weld", "E t 11 edge"} << QStringList{"t::11!edge"}
+            << 1;
+        QTest::newRow("an older row names it by its place")
+            << QStringList{"C t", "A t 10", "A t 12", "E t @1 weld", "E t @2 edge"} << QStringList{"t::10,12!weld"} << 1;
     }
 
     void conflicts()
@@ -139,14 +150,14 @@ private slots:
                 reasons << reading->exclusionReason();
             return reasons;
         };
-        pull({"C t", "A t 10", "A t 12", "A t 30", "E t 2 weld"});
+        pull({"C t", "A t 10", "A t 12", "A t 30", "E t 30 weld"});
         // In micrometres, as once the window makes it active.
         item()->setUnit(QStringLiteral("um"));
         item()->updateStatistics();
         QCOMPARE(excluded(), QStringList({"", "", "weld"}));
         QCOMPARE(item()->statistics()->count, 2);
         QCOMPARE(item()->statistics()->maximum, item()->formatValue(12));
-        pull({"E t 2", "E t 0 edge", "A t 20"});
+        pull({"E t 30", "E t 10 edge", "A t 20"});
         QCOMPARE(excluded(), QStringList({"edge", "", "", ""}));
         QCOMPARE(item()->statistics()->count, 3);
         QCOMPARE(item()->statistics()->minimum, item()->formatValue(12));

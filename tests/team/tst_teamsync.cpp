@@ -8,6 +8,7 @@
 #include "support/windowdriver.h"
 #include "app/widget.h"
 #include "team/teamcopy.h"
+#include "team/teamschema.h"
 #include "team/teamsync.h"
 #include "throwawayserver.h"
 
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QToolBar>
 #include <QTreeView>
 #include <QProcess>
@@ -25,11 +27,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 const int syncMs = 20000;
 const QString alicePassword = QStringLiteral("alice-secret");
-const QString bobPassword = QStringLiteral("bob-secret");
 }
 
 class TeamSyncTest : public QObject
@@ -40,6 +42,10 @@ class TeamSyncTest : public QObject
     QTemporaryDir home;
     QString alice;
     QString bob;
+    // The inspectors of hostileRowsRefused(), for all its rows.
+    std::unique_ptr<HeadlessInspector> victim;
+    std::unique_ptr<HeadlessInspector> attacker;
+    qint64 victimItem = 0;
 
     // The readings the server holds of the item of that name.
     qint64 serverReadings(const QString &item, const QString &where = QStringLiteral("true"))
@@ -49,6 +55,37 @@ class TeamSyncTest : public QObject
                                   " (SELECT item FROM merido_changes WHERE kind = 0 AND text = '%2')")
                        .arg(where, item))
             .toLongLong();
+    }
+
+    // Runs SQL through a connection of the role's own; the error when the
+    // server refused it.
+    QString execAs(const QString &connection, const QString &sql)
+    {
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("as-role"));
+            db.setConnectOptions(connection);
+            QSqlQuery query(db);
+            if (!db.open())
+                error = db.lastError().text();
+            else if (!query.exec(sql))
+                error = query.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("as-role"));
+        return error;
+    }
+
+    // The tables made by their owner's first connection, and the names the
+    // administrator gives the inspectors' roles.
+    void makeTables()
+    {
+        HeadlessInspector owner(server.connection(QStringLiteral("merido_owner")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(owner.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        QString error;
+        QVERIFY2(server.exec(QStringLiteral("INSERT INTO merido_roles VALUES ('alice', 'Alice'), ('bob', 'Bob'),"
+                                            " ('carol', 'Carol')"),
+                             &error),
+                 qPrintable(error));
     }
 
     // Alice starts on her data folder, waits until she has `count` readings
@@ -64,28 +101,33 @@ private slots:
     {
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));
-        // One role per inspector; alice may create the tables, bob only uses them.
-        QVERIFY2(server.exec(QStringLiteral("CREATE ROLE alice LOGIN PASSWORD '%1';"
-                                            " CREATE ROLE bob LOGIN PASSWORD '%2';"
-                                            " GRANT CREATE ON SCHEMA public TO alice")
-                                 .arg(alicePassword, bobPassword),
-                             &error),
-                 qPrintable(error));
-        alice = server.connection(QStringLiteral("alice"), alicePassword);
-        bob = server.connection(QStringLiteral("bob"), bobPassword);
+        // The administrator's roles; alice and bob are inspectors, who are
+        // shown by the names the administrator gave them.
+        QVERIFY2(server.addTeamRoles({"alice", "bob", "carol"}, &error), qPrintable(error));
+        alice = server.connection(QStringLiteral("alice"));
+        bob = server.connection(QStringLiteral("bob"));
         // Windows set up through team.ini, which keeps no password, find
         // theirs where any PostgreSQL program does.
         QFile passwords(home.filePath(QStringLiteral("pgpass")));
         QVERIFY(passwords.open(QIODevice::WriteOnly));
-        for (const auto &role : {qMakePair(QStringLiteral("alice"), alicePassword), qMakePair(QStringLiteral("bob"), bobPassword)})
-            passwords.write(QStringLiteral("127.0.0.1:%1:merido:%2:%3\n").arg(server.port()).arg(role.first, role.second).toUtf8());
+        for (const QString role : {"alice", "bob", "carol"})
+            passwords.write(QStringLiteral("127.0.0.1:%1:merido:%2:%2-secret\n").arg(server.port()).arg(role).toUtf8());
         passwords.close();
         passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
+        // An inspector finds no tables and may not make them.
+        HeadlessInspector a(alice, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().reason, TeamStatus::Reason::NoTables, syncMs);
+        QVERIFY2(a.team->status().text().startsWith(
+                     QStringLiteral("Team store refused: the server has no team store tables yet; the administrator")),
+                 qPrintable(a.team->status().text()));
+        // The owner's first connection makes them.
+        makeTables();
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs * 2);
     }
 
-    // Alice's first connection creates the tables; then each sees the
-    // other's items with their names and readings, a rename and a delete.
+    // Each sees the other's items with their names and readings, a rename
+    // and a delete.
     void twoInspectorsSeeEachOther()
     {
         HeadlessInspector a(alice, QStringLiteral("Alice"));
@@ -188,7 +230,7 @@ private slots:
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         QThread threads[2];
         for (QThread &thread : threads) {
-            auto *sync = new TeamSync(TeamConfig::connectOptions(alice), QStringLiteral("Alice"),
+            auto *sync = new TeamSync(TeamConfig::connectOptions(alice),
                                       QDir(folder.path()).filePath(SessionStore::fileName()));
             sync->moveToThread(&thread);
             connect(&thread, &QThread::started, sync, &TeamSync::start);
@@ -272,9 +314,9 @@ private slots:
         WindowDriver ben;
         // One gauge in this process, which every window hears: each window
         // records while it is the only one.
-        auto open = [this](WindowDriver &w, const QString &folder, const QString &name) {
+        auto open = [](WindowDriver &w, const QString &folder, const QString &connection) {
             SessionStore::setFolderProvider([folder] { return folder; });
-            TeamConfig::save({alice, name});
+            TeamConfig::save({connection, QString()});
             w.openConnected();
         };
         auto record = [](WindowDriver &w, std::initializer_list<double> values) {
@@ -283,12 +325,12 @@ private slots:
                 QMetaObject::invokeMethod(fakeGauge(), "display", Q_ARG(const DmmData *, makeReading(um)));
             w.trigger("actionStop");
         };
-        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        open(ann, annFolder.path(), alice);
         record(ann, {101, 102, 103});
         ann.closeWindow();
-        open(ben, benFolder.path(), QStringLiteral("Ben"));
+        open(ben, benFolder.path(), bob);
         record(ben, {201, 202});
-        open(ann, annFolder.path(), QStringLiteral("Ann"));
+        open(ann, annFolder.path(), alice);
         TeamConfig::save({});
         giveEachWindowAFreshStore();
         // The readings of the inspector's "Measure1" below "Team" in the window.
@@ -307,9 +349,9 @@ private slots:
             }
             return values;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(shown(ann, QStringLiteral("Ben")), QStringList({"201", "202"}), syncMs);
-        QTRY_COMPARE_WITH_TIMEOUT(shown(ben, QStringLiteral("Ann")), QStringList({"101", "102", "103"}), syncMs);
-        QCOMPARE(shown(ann, QStringLiteral("Ann")), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ann, QStringLiteral("Bob")), QStringList({"201", "202"}), syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(ben, QStringLiteral("Alice")), QStringList({"101", "102", "103"}), syncMs);
+        QCOMPARE(shown(ann, QStringLiteral("Alice")), QStringList());
         ann.closeWindow();
         ben.closeWindow();
     }
@@ -325,9 +367,15 @@ private slots:
         const qint64 second = a.record(early, 3, 120).at(1);
         a.store.excludeReading(early, second, QStringLiteral("Probe on a weld"));
         a.store.flush();
+        // The reasons by the readings' places.
         auto excluded = [&b](const QString &name) {
             const TeamItems::Item *item = b.teamItem(name);
-            return item && item->readings.size() == 3 ? item->excluded : QHash<int, QString>{{-1, QString()}};
+            if (!item || item->readings.size() != 3)
+                return QHash<int, QString>{{-1, QString()}};
+            QHash<int, QString> reasons;
+            for (auto it = item->excluded.cbegin(); it != item->excluded.cend(); ++it)
+                reasons.insert(item->readingIds.indexOf(it.key()), it.value());
+            return reasons;
         };
         const QHash<int, QString> weld{{1, QStringLiteral("Probe on a weld")}};
         QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 6")), weld, syncMs);
@@ -348,7 +396,7 @@ private slots:
                 seqs << store.appendReading(late, *std::unique_ptr<DmmData>(makeReading(um)));
             store.excludeReading(late, seqs.at(1), QStringLiteral("Probe on a weld"));
         }
-        HeadlessInspector c(alice, QStringLiteral("Carl"), folder.path());
+        HeadlessInspector c(server.connection(QStringLiteral("carol")), QStringLiteral("Carol"), folder.path());
         QTRY_COMPARE_WITH_TIMEOUT(excluded(QStringLiteral("Tank 7")), weld, syncMs);
     }
 
@@ -413,7 +461,7 @@ private slots:
         TeamConfig::save({});
         giveEachWindowAFreshStore();
 
-        HeadlessInspector carol(alice, QStringLiteral("Carol"), folder.path());
+        HeadlessInspector carol(server.connection(QStringLiteral("carol")), QStringLiteral("Carol"), folder.path());
         HeadlessInspector b(bob, QStringLiteral("Bob"));
         auto carols = [&b] {
             for (const TeamItems::Item &item : b.team->items().items()) {
@@ -425,23 +473,301 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(carols(), 3, syncMs);
     }
 
-    // The server's tables made anew: what was pulled from the old ones
-    // leaves the Team group, from the local copy too.
+    // The tables dropped under a connected client and made anew by their
+    // owner: the client says why it waits, then sends its item again,
+    // whole, and the others see each reading once; what was pulled from the
+    // old tables leaves the local copy.
     void tablesMadeAnew()
     {
         QTemporaryDir folder;
         HeadlessInspector b(bob, QStringLiteral("Bob"));
-        b.record(b.store.createItem(QStringLiteral("Hold 5"), ItemData::MeasureData), 2, 150);
+        const qint64 hold = b.store.createItem(QStringLiteral("Hold 5"), ItemData::MeasureData);
+        b.record(hold, 2, 150);
         alicePulls(folder.path(), QStringLiteral("Hold 5"), 2);
         QVERIFY(!QTest::currentTestFailed());
         QString error;
-        QVERIFY2(server.exec(QStringLiteral("DROP TABLE merido_changes, merido_items, merido_team_info;"
-                                            " DROP SEQUENCE merido_change_seq"),
+        QVERIFY2(server.exec(QStringLiteral("DROP TABLE merido_changes, merido_items, merido_team_info, merido_devices,"
+                                            " merido_roles; DROP SEQUENCE merido_change_seq;"
+                                            " DROP FUNCTION merido_inspector(), merido_settings_fit(text)"),
                              &error),
                  qPrintable(error));
+        b.record(hold, 1, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(b.team->status().reason, TeamStatus::Reason::NoTables, syncMs);
+        makeTables();
         HeadlessInspector a(alice, QStringLiteral("Alice"), folder.path());
+        QTRY_COMPARE_WITH_TIMEOUT(a.teamReadings(QStringLiteral("Hold 5")), 3, syncMs * 2);
+        QCOMPARE(serverReadings(QStringLiteral("Hold 5")), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(b.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
+    }
+
+    // A change the server refuses (a name past its limit) is set aside with
+    // the server's reason, with the changes of its item; the others are
+    // sent.
+    void refusedChangeSetAside()
+    {
+        HeadlessInspector a(alice, QString());
+        QStringList lines;
+        connect(a.team.get(), &TeamStore::logLine, this, [&lines](const QString &line) { lines << line; });
+        a.record(a.store.createItem(QString(300, QLatin1Char('n')), ItemData::MeasureData), 5);
+        a.record(a.store.createItem(QStringLiteral("After the refusal"), ItemData::MeasureData), 5);
+        HeadlessInspector b(bob, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("After the refusal")), 5, syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().text(), QStringLiteral("Team store: up to date"), syncMs);
+        QCOMPARE(lines.filter(QStringLiteral("6 changes of item")).filter(QStringLiteral("set aside")).size(), 1);
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE owner = 'alice' AND length(text) > 200")).toInt(), 0);
+    }
+
+    // Texts past the limits reach the window anyway (a server without the
+    // CHECKs): they arrive cut, with a line in the message list, the window
+    // answers throughout, and a name that would turn the text around it
+    // arrives without its direction controls.
+    void hostileTextShownSafely()
+    {
+        QString error;
+        const QString check
+            = server.value(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'text_lengths'"))
+                  .toString();
+        QVERIFY(!check.isEmpty());
+        QVERIFY2(server.exec(QStringLiteral("ALTER TABLE merido_changes DROP CONSTRAINT text_lengths;"
+                                            " INSERT INTO merido_changes (device, id, owner, inspector, kind, item, type, text)"
+                                            " VALUES (gen_random_uuid(), 1, 'bob', 'Eve' || repeat('e', 300), 0,"
+                                            " gen_random_uuid(), 1, repeat('x', 20000000)),"
+                                            " (gen_random_uuid(), 1, 'bob', 'Eve', 0, gen_random_uuid(), 1,"
+                                            " 'Tank ' || chr(8238) || '3 knaT' || chr(8236));"
+                                            " ALTER TABLE merido_changes ADD CONSTRAINT text_lengths %1")
+                                 .arg(check),
+                             &error),
+                 qPrintable(error));
+        TeamConfig::save({alice, QString()});
+        WindowDriver w;
+        w.openConnected();
+        // The longest pause of the window's event loop while it takes them.
+        QElapsedTimer sinceTick;
+        qint64 longestPause = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            longestPause = qMax(longestPause, sinceTick.restart());
+        });
+        sinceTick.start();
+        tick.start(5);
+        QAbstractItemModel *tree = w.tree()->model();
+        auto eves = [tree] {
+            QStringList names;
+            const QModelIndex team = tree->index(tree->rowCount() - 1, 0);
+            for (int row = 0; team.data().toString() == QLatin1String("Team") && row < tree->rowCount(team); ++row) {
+                const QModelIndex node = tree->index(row, 0, team);
+                for (int item = 0; node.data().toString().startsWith(QLatin1String("Eve")) && item < tree->rowCount(node);
+                     ++item)
+                    names << node.data().toString() + QLatin1Char('/') + tree->index(item, 0, node).data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(eves().size(), 2, syncMs);
+        const QString longInspector = QStringLiteral("Eve") + QString(197, QLatin1Char('e'));
+        QCOMPARE(eves(), QStringList({QStringLiteral("Eve/Tank 3 knaT"), longInspector + QLatin1Char('/')
+                                          + QString(200, QLatin1Char('x'))}));
+        const QModelIndex team = tree->index(tree->rowCount() - 1, 0);
+        QModelIndex longName;
+        for (int row = 0; row < tree->rowCount(team); ++row) {
+            if (tree->index(row, 0, team).data().toString() == longInspector)
+                longName = tree->index(0, 0, tree->index(row, 0, team));
+        }
+        QElapsedTimer activating;
+        activating.start();
+        w.activate(longName);
+        QVERIFY2(activating.elapsed() < 100, qPrintable(QString::number(activating.elapsed())));
+        QTest::qWait(50);
+        QVERIFY2(longestPause < 100, qPrintable(QString::number(longestPause)));
+        const auto *log = w.window->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        QVERIFY(!log->findItems(QStringLiteral("cut to 200 characters"), Qt::MatchContains).isEmpty());
+        w.closeWindow();
+        TeamConfig::save({});
+    }
+
+    // What an inspector's role might try on its own, with psql: each is
+    // refused by the server, and the victim's readings then all arrive,
+    // exactly once.
+    void hostileRowsRefused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal");
+        const QString change = QStringLiteral("INSERT INTO merido_changes (device, id, kind, item%1) VALUES");
+        QTest::newRow("rows under another inspector's device")
+            << change.arg(QString()) + QStringLiteral(" ($ALICE, generate_series(1, 400), 4, $ITEM)")
+            << QStringLiteral("row-level security");
+        QTest::newRow("taking another inspector's device")
+            << QStringLiteral("INSERT INTO merido_devices (device) VALUES ($ALICE)") << QStringLiteral("duplicate key");
+        QTest::newRow("a chosen order") << change.arg(QStringLiteral(", seq")) + QStringLiteral(
+                                              " ($BOB, 900001, 4, $ITEM, (SELECT max(seq) + 1 FROM merido_changes))")
+                                        << QStringLiteral("permission denied");
+        QTest::newRow("an order far ahead")
+            << change.arg(QStringLiteral(", seq")) + QStringLiteral(" ($BOB, 900002, 4, $ITEM, 9000000000000000000)")
+            << QStringLiteral("permission denied");
+        QTest::newRow("another inspector's name on a change")
+            << change.arg(QStringLiteral(", inspector")) + QStringLiteral(" ($BOB, 900003, 1, $ITEM, 'Alice')")
+            << QStringLiteral("permission denied");
+        QTest::newRow("another inspector's name on an item")
+            << QStringLiteral("INSERT INTO merido_items (gid, device, type, inspector)"
+                              " VALUES (gen_random_uuid(), $BOB, 1, 'Alice')")
+            << QStringLiteral("permission denied");
+        QTest::newRow("another role as the owner")
+            << change.arg(QStringLiteral(", owner")) + QStringLiteral(" ($BOB, 900004, 1, $ITEM, 'alice')")
+            << QStringLiteral("permission denied");
+        QTest::newRow("row-level security turned off")
+            << QStringLiteral("ALTER TABLE merido_changes NO FORCE ROW LEVEL SECURITY") << QStringLiteral("owner");
+        QTest::newRow("update") << QStringLiteral("UPDATE merido_changes SET value_um = 0") << QStringLiteral("permission denied");
+        QTest::newRow("delete") << QStringLiteral("DELETE FROM merido_changes") << QStringLiteral("permission denied");
+        QTest::newRow("truncate") << QStringLiteral("TRUNCATE merido_changes") << QStringLiteral("permission denied");
+        QTest::newRow("a name of 20 MB")
+            << change.arg(QStringLiteral(", text")) + QStringLiteral(" ($BOB, 900005, 1, $ITEM, repeat('x', 20000000))")
+            << QStringLiteral("text_lengths");
+        QTest::newRow("a note of 4,001 characters")
+            << change.arg(QStringLiteral(", text")) + QStringLiteral(
+                   " ($BOB, 900006, 6, $ITEM, json_build_object('notes', repeat('n', 4001))::text)")
+            << QStringLiteral("text_lengths");
+    }
+
+    void hostileRowsRefused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        // Alice has sent from her device; Bob has an item of his own.
+        if (!victim) {
+            victim = std::make_unique<HeadlessInspector>(alice, QString());
+            attacker = std::make_unique<HeadlessInspector>(bob, QString());
+            victimItem = victim->store.createItem(QStringLiteral("Victim"), ItemData::MeasureData);
+            attacker->store.createItem(QStringLiteral("Bob's own"), ItemData::MeasureData);
+            victim->store.flush();
+            attacker->store.flush();
+        }
+        HeadlessInspector &a = *victim;
+        HeadlessInspector &b = *attacker;
+        QString bobItem;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(bobItem = server.value(QStringLiteral("SELECT item FROM merido_changes WHERE text = 'Bob''s own'")).toString())
+                 .isEmpty(),
+            syncMs);
+        QTRY_VERIFY_WITH_TIMEOUT(serverReadings(QStringLiteral("Victim")) == 0, syncMs);
+        QTRY_VERIFY_WITH_TIMEOUT(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE text = 'Victim'"))
+                                     .toInt() == 1,
+                                 syncMs);
+        auto deviceOf = [this](const QString &role) {
+            return server.value(QStringLiteral("SELECT device FROM merido_devices WHERE owner = '%1'").arg(role)).toString();
+        };
+        sql.replace(QLatin1String("$ALICE"), QLatin1Char('\'') + deviceOf(QStringLiteral("alice")) + QLatin1Char('\''))
+            .replace(QLatin1String("$BOB"), QLatin1Char('\'') + deviceOf(QStringLiteral("bob")) + QLatin1Char('\''))
+            .replace(QLatin1String("$ITEM"), QLatin1Char('\'') + bobItem + QLatin1Char('\''));
+        const qint64 rows = server.value(QStringLiteral("SELECT count(*) FROM merido_changes")).toLongLong();
+        const QString error = execAs(bob, sql);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes")).toLongLong(), rows);
+
+        // The last row: the victim records, and the others see every
+        // reading once; the server holds them once, in its own order.
+        if (QLatin1String(QTest::currentDataTag()) != QLatin1String("a note of 4,001 characters"))
+            return;
+        a.record(victimItem, 400, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Victim")), 400, syncMs);
+        QCOMPARE(serverReadings(QStringLiteral("Victim")), 400);
+        QCOMPARE(a.team->status().text(), QStringLiteral("Team store: up to date"));
+        QCOMPARE(b.teamItem(QStringLiteral("Victim"))->inspector, QStringLiteral("Alice"));
+        QVERIFY(server.value(QStringLiteral("SELECT max(seq) < 1000000 FROM merido_changes")).toBool());
+        victim.reset();
+        attacker.reset();
+    }
+
+    // A schema made newer while a client is connected: its next push finds
+    // it, sends nothing more and says so.
+    void newerSchemaFoundAtPush()
+    {
+        HeadlessInspector a(alice, QString());
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
-        QVERIFY(!a.teamItem(QStringLiteral("Hold 5")));
+        QString error;
+        QVERIFY2(server.exec(QStringLiteral("UPDATE merido_team_info SET value = '99' WHERE name = 'schema_version'"),
+                             &error),
+                 qPrintable(error));
+        a.record(a.store.createItem(QStringLiteral("After the schema"), ItemData::MeasureData), 50);
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::ReadOnly, syncMs);
+        QVERIFY(a.team->status().text().startsWith(QStringLiteral("Team store read only: the server's schema (version 99)")));
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM merido_changes WHERE item IN"
+                                             " (SELECT item FROM merido_changes WHERE text = 'After the schema')"))
+                     .toInt(),
+                 0);
+        QVERIFY(server.exec(QStringLiteral("UPDATE merido_team_info SET value = '2' WHERE name = 'schema_version'")));
+    }
+
+    // A team store of the first version, made by the first inspector's role
+    // as the old recipe had it, with a row given an order of its writer's
+    // choosing: an inspector's client sends nothing and says why; run as a
+    // superuser, the application migrates it. The old readings are still
+    // pulled, the chosen order is gone, the inspector no longer owns the
+    // tables and sends again.
+    void olderTablesMigrated()
+    {
+        QString error;
+        QVERIFY2(server.exec(QStringLiteral("CREATE SCHEMA legacy; GRANT USAGE ON SCHEMA legacy TO merido_inspectors;"
+                                            " GRANT CREATE ON SCHEMA legacy TO alice"),
+                             &error),
+                 qPrintable(error));
+        const QString legacy = QStringLiteral(" options='-c search_path=legacy'");
+        const QString made = execAs(
+            alice + legacy,
+            TeamSchema::migrationTo(1).join(QLatin1String("; "))
+                + QStringLiteral("; UPDATE merido_team_info SET value = '1';"
+                                 " INSERT INTO merido_items VALUES ('0f5e0000-0000-4000-8000-000000000001', 'alice',"
+                                 " 'Alice', '0f5e0000-0000-4000-8000-00000000000a', 1);"
+                                 " INSERT INTO merido_changes (device, id, inspector, kind, item, type, text)"
+                                 " VALUES ('0f5e0000-0000-4000-8000-00000000000a', 1, 'Alice', 0,"
+                                 " '0f5e0000-0000-4000-8000-000000000001', 1, 'Old tank');"
+                                 " INSERT INTO merido_changes (device, id, inspector, kind, item, time_ms, value_um,"
+                                 " value_mil, text_um, text_mil, over_range, unit, basis)"
+                                 " SELECT '0f5e0000-0000-4000-8000-00000000000a', n, 'Alice', 4,"
+                                 " '0f5e0000-0000-4000-8000-000000000001', 0, 100 + n, (100 + n) / 25.4, '1', '1', 0,"
+                                 " 'um', 'Fe' FROM generate_series(2, 4) n;"
+                                 " INSERT INTO merido_changes (device, id, inspector, kind, item, time_ms, value_um,"
+                                 " value_mil, text_um, text_mil, over_range, unit, basis, seq)"
+                                 " VALUES ('0f5e0000-0000-4000-8000-00000000000a', 5, 'Alice', 4,"
+                                 " '0f5e0000-0000-4000-8000-000000000001', 0, 105, 4.1, '1', '1', 0, 'um', 'Fe',"
+                                 " 9000000000000000000)"));
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        // Bob's item under Alice's device, as the first version let him.
+        const QString forged = execAs(
+            bob + legacy,
+            QStringLiteral("INSERT INTO merido_items VALUES ('0f5e0000-0000-4000-8000-000000000002', 'bob', 'Bob',"
+                           " '0f5e0000-0000-4000-8000-00000000000a', 1);"
+                           " INSERT INTO merido_changes (device, id, inspector, kind, item, type, text)"
+                           " VALUES ('0f5e0000-0000-4000-8000-00000000000a', 6, 'Bob', 0,"
+                           " '0f5e0000-0000-4000-8000-000000000002', 1, 'Forged')"));
+        QVERIFY2(forged.isEmpty(), qPrintable(forged));
+
+        HeadlessInspector a(alice + legacy, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().reason, TeamStatus::Reason::OlderSchema, syncMs);
+        QVERIFY(a.team->status().text().contains(QStringLiteral("(version 1) is older")));
+        {
+            HeadlessInspector admin(server.adminConnection() + legacy, QString());
+            QTRY_COMPARE_WITH_TIMEOUT(admin.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        }
+        QCOMPARE(server.value(QStringLiteral("SELECT value FROM legacy.merido_team_info")).toString(),
+                 QString::number(TeamSchema::version));
+        QCOMPARE(server.value(QStringLiteral("SELECT tableowner FROM pg_tables WHERE schemaname = 'legacy'"
+                                             " AND tablename = 'merido_changes'"))
+                     .toString(),
+                 QStringLiteral("postgres"));
+        QVERIFY(server.value(QStringLiteral("SELECT max(seq) < 1000 FROM legacy.merido_changes")).toBool());
+        QCOMPARE(server.value(QStringLiteral("SELECT count(*) FROM legacy.merido_changes WHERE text = 'Forged'")).toInt(), 0);
+        QVERIFY(execAs(alice + legacy, QStringLiteral("ALTER TABLE merido_changes NO FORCE ROW LEVEL SECURITY"))
+                    .contains(QStringLiteral("owner")));
+        QVERIFY(!execAs(alice + legacy, QStringLiteral("DELETE FROM merido_changes")).isEmpty());
+
+        HeadlessInspector b(bob + legacy, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("Old tank")), 4, syncMs);
+        QTRY_COMPARE_WITH_TIMEOUT(a.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        a.record(a.store.createItem(QStringLiteral("New tank"), ItemData::MeasureData), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(b.teamReadings(QStringLiteral("New tank")), 3, syncMs);
+        // No name given to her role in this store: shown by the role's.
+        QCOMPARE(b.teamItem(QStringLiteral("New tank"))->inspector, QStringLiteral("alice"));
+        QVERIFY(server.exec(QStringLiteral("DROP SCHEMA legacy CASCADE")));
     }
 
     // The server lets a role add changes only to its own items.
@@ -459,8 +785,9 @@ private slots:
         db.setConnectOptions(bob);
         QVERIFY(db.open());
         QSqlQuery rename(db);
-        QVERIFY(!rename.exec(QStringLiteral("INSERT INTO merido_changes (device, id, inspector, kind, item, text)"
-                                            " VALUES (gen_random_uuid(), 1, 'Bob', 1, '%1', 'Bob''s now')")
+        QVERIFY(!rename.exec(QStringLiteral("INSERT INTO merido_changes (device, id, kind, item, text)"
+                                            " VALUES ((SELECT device FROM merido_devices WHERE owner = 'bob' LIMIT 1),"
+                                            " 1, 1, '%1', 'Bob''s now')")
                                  .arg(gid)));
         QCOMPARE(TeamStatus::reasonOf(rename.lastError().text()), TeamStatus::Reason::Rights);
         QVERIFY(!rename.exec(QStringLiteral("UPDATE merido_changes SET text = 'Bob''s now' WHERE item = '%1'").arg(gid)));

@@ -92,8 +92,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "team-load: %s\n", qPrintable(error));
         return 1;
     }
-    server.exec(QStringLiteral("CREATE ROLE inspector LOGIN PASSWORD 'load'; GRANT CREATE ON SCHEMA public TO inspector"));
-    const QString connection = server.connection(QStringLiteral("inspector"), QStringLiteral("load"));
+    server.addTeamRoles({QStringLiteral("inspector")}, &error);
+    const QString connection = server.connection(QStringLiteral("inspector"));
+    {
+        // The owner's first connection makes the tables.
+        HeadlessInspector owner(server.connection(QStringLiteral("merido_owner")), QString());
+        QElapsedTimer waited;
+        waited.start();
+        while (owner.team->status().phase != TeamStatus::Phase::UpToDate && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 
     // The watcher notes when each reading arrives; a reading's time is when
     // it was recorded.

@@ -1,5 +1,6 @@
 #include "throwawayserver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -13,7 +14,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -38,8 +42,17 @@ bool asRoot()
 }
 }
 
+namespace {
+// The folders of this program's servers, each with the file `owner` naming
+// the process that made it.
+QString folderPrefix()
+{
+    return QStringLiteral("merido-pg-%1-").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+}
+
 ThrowawayServer::ThrowawayServer()
-    : m_dir(QDir::tempPath() + QStringLiteral("/merido-pg-XXXXXX"))
+    : m_dir(QDir::tempPath() + QLatin1Char('/') + folderPrefix() + QStringLiteral("XXXXXX"))
     , m_bin(serverBin())
     , m_adminPassword(QUuid::createUuid().toString(QUuid::Id128))
 {
@@ -49,6 +62,25 @@ ThrowawayServer::~ThrowawayServer()
 {
     if (m_running)
         stop(true);
+}
+
+// Servers of this program whose process is gone: killed before it could
+// remove them.
+void ThrowawayServer::removeLeftovers() const
+{
+    const QDir temp(QDir::tempPath());
+    for (const QString &name : temp.entryList({folderPrefix() + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile owner(temp.filePath(name + QStringLiteral("/owner")));
+        const qint64 pid = owner.open(QIODevice::ReadOnly) ? owner.readAll().trimmed().toLongLong() : 0;
+        if (pid <= 0 || pid == QCoreApplication::applicationPid() || (kill(pid_t(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        const QString data = temp.filePath(name + QStringLiteral("/data"));
+        if (QFileInfo::exists(data + QStringLiteral("/postmaster.pid")))
+            run({QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-m"), QStringLiteral("immediate"),
+                 QStringLiteral("-w"), QStringLiteral("stop")},
+                nullptr);
+        QDir(temp.filePath(name)).removeRecursively();
+    }
 }
 
 bool ThrowawayServer::run(const QStringList &command, QString *error) const
@@ -78,6 +110,13 @@ bool ThrowawayServer::start(QString *error)
     }
     const QString data = m_dir.filePath(QStringLiteral("data"));
     if (!QFileInfo::exists(data)) {
+        removeLeftovers();
+        QFile owner(m_dir.filePath(QStringLiteral("owner")));
+        if (!owner.open(QIODevice::WriteOnly) || owner.write(QByteArray::number(QCoreApplication::applicationPid())) < 0) {
+            *error = owner.errorString();
+            return false;
+        }
+        owner.close();
         if (asRoot()) {
             const passwd *account = getpwnam("postgres");
             if (!account || chown(QFile::encodeName(m_dir.path()).constData(), account->pw_uid, account->pw_gid) != 0) {
@@ -135,6 +174,16 @@ bool ThrowawayServer::stop(bool immediate)
         qWarning("%s", qPrintable(error));
     m_running = !ok;
     return ok;
+}
+
+bool ThrowawayServer::addTeamRoles(const QStringList &inspectors, QString *error)
+{
+    QString sql = QStringLiteral("CREATE ROLE merido_inspectors NOLOGIN;"
+                                 " CREATE ROLE merido_owner LOGIN PASSWORD 'merido_owner-secret';"
+                                 " GRANT CREATE ON SCHEMA public TO merido_owner;");
+    for (const QString &inspector : inspectors)
+        sql += QStringLiteral(" CREATE ROLE %1 LOGIN PASSWORD '%1-secret' IN ROLE merido_inspectors;").arg(inspector);
+    return exec(sql, error);
 }
 
 QString ThrowawayServer::connection(const QString &user, const QString &password) const

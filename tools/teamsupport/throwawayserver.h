@@ -7,7 +7,9 @@
 // A PostgreSQL server of its own for a test, a benchmark or the load tool:
 // a fresh cluster in a temporary folder, listening on the loopback only, on
 // a free port, with password logins over TCP. As root the server runs as
-// the `postgres` account, which PostgreSQL requires. Removed when destroyed.
+// the `postgres` account, which PostgreSQL requires. Removed when destroyed;
+// a server left by an earlier run of the same program that was killed is
+// stopped and removed when the next one starts.
 class ThrowawayServer
 {
 public:
@@ -23,6 +25,12 @@ public:
     QString connection(const QString &user, const QString &password) const;
     // The superuser's connection string.
     QString adminConnection() const { return connection(QStringLiteral("postgres"), m_adminPassword); }
+    // The team store's roles as an administrator sets them up: the tables'
+    // owner `merido_owner`, who may create them, and the group
+    // `merido_inspectors` with a login role for each inspector. Each role's
+    // password is its name followed by "-secret".
+    bool addTeamRoles(const QStringList &inspectors, QString *error);
+    QString connection(const QString &user) const { return connection(user, user + QStringLiteral("-secret")); }
     // Runs SQL as the superuser through a connection of its own.
     bool exec(const QString &sql, QString *error = nullptr) const;
     // The first value of the first row of the answer; invalid when none.
@@ -33,6 +41,7 @@ public:
 
 private:
     bool run(const QStringList &command, QString *error) const;
+    void removeLeftovers() const;
     QVariant query(const QString &sql, QString *error) const;
 
     QTemporaryDir m_dir;
