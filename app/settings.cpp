@@ -3,6 +3,7 @@
 #include "widget.h"
 
 #include "settingsplace.h"
+#include "store/privatefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +45,7 @@ void Widget::saveSettings()
                                                   + tr("%1 is not a regular file.").arg(shownName));
         return;
     }
+    PrivateFile::prepare(file.fileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         QMessageBox::warning(this, QString(), tr("Can not open file.") + QLatin1Char('\n')
                                                   + QStringLiteral("%1: %2").arg(shownName, file.errorString()));

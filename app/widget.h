@@ -28,6 +28,7 @@ class ReadingsLoader;
 class SerialDeviceInf;
 class SerialRS232VirInf;
 class SessionStore;
+class TeamSecrets;
 class TeamStore;
 class TeamTree;
 class TvItemModel;
@@ -35,6 +36,7 @@ class UpdateThrottle;
 struct HistogramRange;
 struct ReportColumn;
 struct SummarySheet;
+struct TeamConfig;
 
 namespace Ui {
 class Widget;
@@ -164,6 +166,7 @@ private:
     // The team store's hooks (team/teamhooks.cpp).
     void initTeam();
     void startTeam();
+    void runTeam(const TeamConfig &config);
     void removeTeamItems(const QList<ItemData *> &items);
 
     Ui::Widget *ui;
@@ -203,6 +206,7 @@ private:
     QSet<const ItemData *> unreadItems;
     TeamStore *teamStore = nullptr;
     TeamTree *teamTree = nullptr;
+    TeamSecrets *teamSecrets = nullptr;
     // The item active at start-up reads its readings once the window has
     // been painted, so that a large item does not hold up the first frame.
     ItemData *pendingItem = nullptr;

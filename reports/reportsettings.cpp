@@ -2,6 +2,7 @@
 
 #include "reports/exportfile.h"
 #include "reports/picturereader.h"
+#include "store/privatefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -109,7 +110,7 @@ ReportSettings ReportSettings::load(const QString &file)
 
 bool ReportSettings::save(const QString &file, QString *error) const
 {
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    PrivateFile::prepare(file);
     const QByteArray json = toJson();
     if (ExportFile::save(file, [&json](QIODevice *device) { return device->write(json) == json.size(); }))
         return true;

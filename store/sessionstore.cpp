@@ -1,6 +1,7 @@
 #include "sessionstore.h"
 
 #include "device/dmmdata.h"
+#include "store/privatefile.h"
 #include "store/readingsloader.h"
 #include "store/storelock.h"
 #include "store/storeschema.h"
@@ -246,6 +247,7 @@ SessionStore::OpenResult SessionStore::tryOpen()
             return OpenResult::Failed;
         }
     }
+    PrivateFile::restrict(lockPath());
     OpenResult result = openDatabase();
     if (result == OpenResult::Damaged)
         result = moveAside() ? openDatabase() : OpenResult::Refused;
@@ -268,6 +270,7 @@ void SessionStore::releaseLock()
 
 SessionStore::OpenResult SessionStore::openDatabase()
 {
+    PrivateFile::prepareDatabase(filePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(filePath());
     // Only this process writes the file (the lock sees to it): a busy

@@ -1,10 +1,12 @@
 #include "teamconfig.h"
 
-#include <QRegularExpression>
+#include "store/privatefile.h"
+#include "team/teamconninfo.h"
+
 #include <QSettings>
 #include <QStandardPaths>
-#include <QUrl>
-#include <QUrlQuery>
+
+#include <algorithm>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -12,44 +14,12 @@
 namespace {
 const char storeKey[] = "store";
 const char inspectorKey[] = "inspector";
+const char rememberKey[] = "rememberPassword";
 
 // What the dialog saved: team.ini in the user's configuration folder.
 QString settingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/team.ini");
-}
-
-// A value in libpq's key=value form: quoted when it holds blanks, quotes or
-// backslashes, or is empty.
-QString quoted(const QString &value)
-{
-    if (!value.isEmpty() && !value.contains(QRegularExpression(QStringLiteral("[\\s'\\\\]"))))
-        return value;
-    QString text = value;
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-QString fromUri(const QString &uri)
-{
-    const QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid())
-        return QString();
-    QStringList pairs;
-    auto add = [&pairs](const QString &key, const QString &value) {
-        if (!value.isEmpty())
-            pairs << key + QLatin1Char('=') + quoted(value);
-    };
-    // A host in brackets is an IPv6 address; QUrl gives it without them.
-    add(QStringLiteral("host"), url.host(QUrl::FullyDecoded));
-    if (url.port() > 0)
-        add(QStringLiteral("port"), QString::number(url.port()));
-    add(QStringLiteral("user"), url.userName(QUrl::FullyDecoded));
-    add(QStringLiteral("password"), url.password(QUrl::FullyDecoded));
-    add(QStringLiteral("dbname"), url.path(QUrl::FullyDecoded).mid(1));
-    for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-        add(item.first, item.second);
-    return pairs.join(QLatin1Char(' '));
 }
 }
 
@@ -61,14 +31,20 @@ TeamConfig TeamConfig::current()
     config.inspector = qEnvironmentVariable("MERIDO_INSPECTOR", settings.value(inspectorKey).toString()).trimmed();
     if (config.inspector.isEmpty())
         config.inspector = accountName();
+    config.rememberPassword = settings.value(rememberKey, false).toBool();
     return config;
 }
 
 void TeamConfig::save(const TeamConfig &config)
 {
+    PrivateFile::prepare(settingsFile());
     QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setValue(storeKey, config.connection.trimmed());
+    settings.setValue(storeKey, TeamConninfo::withoutSecrets(config.connection));
     settings.setValue(inspectorKey, config.inspector.trimmed() == accountName() ? QString() : config.inspector.trimmed());
+    if (config.rememberPassword)
+        settings.setValue(rememberKey, true);
+    else
+        settings.remove(rememberKey);
 }
 
 QString TeamConfig::accountName()
@@ -83,11 +59,17 @@ QString TeamConfig::accountName()
 QString TeamConfig::connectOptions(const QString &connection)
 {
     const QString text = connection.trimmed();
-    const bool uri = text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
-    QString options = uri ? fromUri(text) : text;
-    if (options.isEmpty() && uri)
+    TeamConninfo::Options options;
+    if (!TeamConninfo::parse(text, &options))
         return QString();
-    if (!options.contains(QLatin1String("connect_timeout")))
-        options += (options.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("connect_timeout=5");
-    return options;
+    // Qt's driver puts its own pairs before the options: a URI must be made
+    // pairs to be read at all.
+    const bool uri = text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
+    QString pairs = uri ? TeamConninfo::join(options) : text;
+    const bool timeout = std::any_of(options.cbegin(), options.cend(), [](const TeamConninfo::Option &option) {
+        return option.keyword == QLatin1String("connect_timeout");
+    });
+    if (!timeout)
+        pairs += (pairs.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("connect_timeout=5");
+    return pairs;
 }

@@ -1,12 +1,13 @@
 #include "teamcopy.h"
 
+#include "store/privatefile.h"
 #include "store/storesql.h"
+#include "team/teamconninfo.h"
 #include "team/teamrows.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,13 +22,6 @@ QString connectionName()
     return QStringLiteral("merido-team-copy-%1").arg(++copies);
 }
 
-// The connection string without its password, which is not written to disk.
-QString withoutPassword(const QString &options)
-{
-    static const QRegularExpression password(QStringLiteral(R"((^|\s)password\s*=\s*('([^'\\]|\\.)*'|\S*))"));
-    return QString(options).remove(password).simplified();
-}
-
 QVariant orNull(const QString &text)
 {
     return text.isNull() ? QVariant(QVariant::String) : QVariant(text);
@@ -36,7 +30,7 @@ QVariant orNull(const QString &text)
 
 TeamCopy::TeamCopy(const QString &folder, const QString &connectOptions)
     : m_file(QDir(folder).filePath(fileName()))
-    , m_connection(withoutPassword(connectOptions))
+    , m_connection(TeamConninfo::withoutSecrets(connectOptions))
     , m_name(connectionName())
 {
 }
@@ -64,6 +58,7 @@ bool TeamCopy::open(QString *error)
 
 bool TeamCopy::prepare(QString *error)
 {
+    PrivateFile::prepareDatabase(m_file);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(m_file);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));

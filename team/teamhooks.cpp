@@ -10,6 +10,7 @@
 #include "items/datamodel.h"
 #include "store/sessionstore.h"
 #include "team/teamdialog.h"
+#include "team/teamsecrets.h"
 #include "team/teamstore.h"
 #include "team/teamtree.h"
 
@@ -29,11 +30,15 @@ void Widget::initTeam()
     fileMenu->addSeparator();
     QAction *configure = fileMenu->addAction(tr("Team store…"));
     configure->setObjectName(QStringLiteral("actionTeamStore"));
+    teamSecrets = new TeamSecrets(this);
+    connect(teamSecrets, &TeamSecrets::ready, this, &Widget::runTeam);
+    connect(teamSecrets, &TeamSecrets::logLine, this, &Widget::slotMessage);
     connect(configure, &QAction::triggered, this, [this] {
-        TeamDialog dialog(TeamConfig::current(), this);
+        TeamDialog dialog(teamSecrets->known(TeamConfig::current()), this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         TeamConfig::save(dialog.config());
+        teamSecrets->keep(dialog.config().connection);
         startTeam();
     });
     startTeam();
@@ -44,16 +49,31 @@ void Widget::initTeam()
 void Widget::startTeam()
 {
     auto *state = ui->statusBar->findChild<QLabel *>(QStringLiteral("teamStatus"));
+    teamSecrets->cancel();
     delete teamStore;
     teamStore = nullptr;
     removeTeamItems(teamTree->clear().removed);
     const TeamConfig config = TeamConfig::current();
     const bool on = config.isSet() && sessionStore->mode() != SessionStore::Mode::Off;
     state->setVisible(on);
-    if (!on) {
-        sessionStore->setOutbox(false);
+    sessionStore->setOutbox(on);
+    if (!on)
+        return;
+    // The connection itself is not repeated: it may hold a password.
+    if (TeamConfig::connectOptions(config.connection).isEmpty()) {
+        state->setText(tr("Team store refused: the server's connection string cannot be read; "
+                          "correct it in File > Team store…"));
         return;
     }
+    // The outbox keeps the changes while the keychain is asked.
+    state->setText(tr("Team store: waiting for the desktop's keychain"));
+    teamSecrets->fetch(config);
+}
+
+// Starts the team store once the password, if any, is known.
+void Widget::runTeam(const TeamConfig &config)
+{
+    auto *state = ui->statusBar->findChild<QLabel *>(QStringLiteral("teamStatus"));
     teamStore = new TeamStore(config, sessionStore, this);
     state->setText(teamStore->status().text());
     connect(teamStore, &TeamStore::statusChanged, state, &QLabel::setText);

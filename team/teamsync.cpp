@@ -1,6 +1,7 @@
 #include "teamsync.h"
 
 #include "store/storesql.h"
+#include "team/teamconninfo.h"
 #include "team/teamrows.h"
 #include "team/teamschema.h"
 #include "team/teamtexts.h"
@@ -246,7 +247,8 @@ bool TeamSync::connectServer()
 {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_server);
-        db.setConnectOptions(m_options);
+        db.setConnectOptions(TeamConninfo::withoutPassword(m_options));
+        db.setPassword(TeamConninfo::password(m_options));
         if (!db.open()) {
             const QString error = db.lastError().text();
             db = QSqlDatabase();

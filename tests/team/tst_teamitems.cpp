@@ -172,13 +172,16 @@ private slots:
         QTest::newRow("key=value kept, timeout added")
             << "host=db.example port=5433 dbname=jobs user=ann" << "host=db.example port=5433 dbname=jobs user=ann connect_timeout=5";
         QTest::newRow("own timeout kept") << "host=db connect_timeout=2" << "host=db connect_timeout=2";
-        QTest::newRow("uri taken apart")
+        QTest::newRow("uri taken apart, in libpq's order")
             << "postgresql://ann:p%40ss@db.example:5433/jobs?sslmode=verify-full"
-            << "host=db.example port=5433 user=ann password=p@ss dbname=jobs sslmode=verify-full connect_timeout=5";
+            << "user=ann password=p@ss dbname=jobs host=db.example port=5433 sslmode=verify-full connect_timeout=5";
         QTest::newRow("uri value with a blank quoted")
-            << "postgres://db/jobs?application_name=two%20words" << "host=db dbname=jobs application_name='two words' connect_timeout=5";
+            << "postgres://db/jobs?application_name=two%20words" << "dbname=jobs host=db application_name='two words' connect_timeout=5";
+        QTest::newRow("uri with two hosts") << "postgresql://db1:5433,db2/jobs"
+                                            << "dbname=jobs host=db1,db2 port=5433, connect_timeout=5";
         QTest::newRow("service only") << "service=site" << "service=site connect_timeout=5";
         QTest::newRow("malformed uri") << "postgresql://[::1" << "";
+        QTest::newRow("malformed pairs") << "host=db port" << "";
     }
 
     void connectOptions()

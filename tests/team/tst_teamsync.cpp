@@ -39,6 +39,7 @@ class TeamSyncTest : public QObject
     Q_OBJECT
 
     ThrowawayServer server;
+    QTemporaryDir home;
     QString alice;
     QString bob;
     // The inspectors of hostileRowsRefused(), for all its rows.
@@ -105,6 +106,15 @@ private slots:
         QVERIFY2(server.addTeamRoles({"alice", "bob", "carol"}, &error), qPrintable(error));
         alice = server.connection(QStringLiteral("alice"));
         bob = server.connection(QStringLiteral("bob"));
+        // Windows set up through team.ini, which keeps no password, find
+        // theirs where any PostgreSQL program does.
+        QFile passwords(home.filePath(QStringLiteral("pgpass")));
+        QVERIFY(passwords.open(QIODevice::WriteOnly));
+        for (const QString role : {"alice", "bob", "carol"})
+            passwords.write(QStringLiteral("127.0.0.1:%1:merido:%2:%2-secret\n").arg(server.port()).arg(role).toUtf8());
+        passwords.close();
+        passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
         // An inspector finds no tables and may not make them.
         HeadlessInspector a(alice, QString());
         QTRY_COMPARE_WITH_TIMEOUT(a.team->status().reason, TeamStatus::Reason::NoTables, syncMs);

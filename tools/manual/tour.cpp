@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -243,7 +244,13 @@ QImage Tour::teamDialog()
         dialog->findChild<QLineEdit *>(QStringLiteral("connection"))
             ->setText(QStringLiteral("postgresql://ann@db.example.com/jobs?sslmode=verify-full"));
         dialog->findChild<QLineEdit *>(QStringLiteral("inspector"))->setText(QStringLiteral("Ann Example"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("password"))->setText(QStringLiteral("password"));
         QTest::qWait(50);
+        // As on a desktop with a keychain, which the pictures are taken without.
+        auto *remember = dialog->findChild<QCheckBox *>(QStringLiteral("rememberPassword"));
+        remember->setEnabled(true);
+        remember->setChecked(true);
+        dialog->findChild<QLabel *>(QStringLiteral("keychainNote"))->hide();
         picture = windowWith(dialog);
         static_cast<QDialog *>(dialog)->reject();
     });
