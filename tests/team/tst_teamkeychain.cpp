@@ -83,10 +83,16 @@ private slots:
 
         QString error;
         QVERIFY2(server.start(&error), qPrintable(error));
+        QVERIFY2(server.addTeamRoles({QStringLiteral("dan"), QStringLiteral("alice")}, &error), qPrintable(error));
+        {
+            // The tables, made by their owner, and the inspectors' names.
+            HeadlessInspector owner(server.connection(QStringLiteral("merido_owner")), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(owner.team->status().phase, TeamStatus::Phase::UpToDate, syncMs);
+        }
         QString quoted = password;
         quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-        QVERIFY2(server.exec(QStringLiteral("CREATE ROLE dan LOGIN PASSWORD '%1'; GRANT CREATE ON SCHEMA public TO dan;"
-                                            " CREATE ROLE alice LOGIN PASSWORD 'alice-secret'")
+        QVERIFY2(server.exec(QStringLiteral("ALTER ROLE dan PASSWORD '%1';"
+                                            " INSERT INTO merido_roles VALUES ('dan', 'Dan'), ('alice', 'Alice')")
                                  .arg(quoted),
                              &error),
                  qPrintable(error));
@@ -120,8 +126,7 @@ private slots:
         QVERIFY(TeamConfig::current().rememberPassword);
 
         // Another inspector's item, for the window's local copy.
-        HeadlessInspector alice(server.connection(QStringLiteral("alice"), QStringLiteral("alice-secret")),
-                                QStringLiteral("Alice"));
+        HeadlessInspector alice(server.connection(QStringLiteral("alice")), QStringLiteral("Alice"));
         alice.record(alice.store.createItem(QStringLiteral("Hold 9"), ItemData::MeasureData), 2);
 
         WindowDriver w;
