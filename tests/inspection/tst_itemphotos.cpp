@@ -327,7 +327,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         w.openConnected();
-        QCOMPARE(captions(), (QStringList{"one", "two"}));
+        // The strip fills as the store hands the photos over, once it is checked.
+        QTRY_COMPARE_WITH_TIMEOUT(captions(), (QStringList{"one", "two"}), 5000);
         QTRY_VERIFY(strip()->item(0)->toolTip().contains("30000 × 30000 pixels"));
         QTRY_VERIFY(strip()->item(1)->toolTip().contains("damaged"));
         QVERIFY(strip()->item(0)->icon().isNull());
