@@ -1,12 +1,9 @@
 #include "dlgexport.h"
 #include "ui_dlgexport.h"
 
-#include "reports/pdfreport.h"
-#include "reports/picturereader.h"
-
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QImageReader>
 #include <QMessageBox>
 
 dlgExport::dlgExport(QWidget *parent)
@@ -78,23 +75,18 @@ void dlgExport::on_btnScenePic_clicked()
 
 // A path typed for the report's scene picture counts like a chosen one, but
 // only when it names a picture that can be read; otherwise the report would
-// be written without it while the export claimed success. A chosen picture
-// that is there must be readable too; one that has gone is left out.
+// be written without it while the export claimed success.
 void dlgExport::accept()
 {
     const QString typed = ui->edtSceneName->text();
-    if (m_exportType == 3 && !typed.isEmpty() && (typed != m_sceneFile || QFileInfo::exists(typed))) {
-        QString why;
-        if (PictureReader::read(typed, PdfReport::scenePictureBox, &why).isNull()) {
-            QString text = tr("The scene picture cannot be read:\n%1").arg(QDir::toNativeSeparators(typed));
-            if (!why.isEmpty())
-                text += QLatin1Char('\n') + why;
-            QMessageBox::warning(this, QString(), text);
+    if (m_exportType == 3 && typed != m_sceneFile) {
+        if (!typed.isEmpty() && QImageReader(typed).read().isNull()) {
+            QMessageBox::warning(this, QString(),
+                                 tr("The scene picture cannot be read:\n%1").arg(QDir::toNativeSeparators(typed)));
             ui->edtSceneName->setFocus();
             return;
         }
-    }
-    if (m_exportType == 3)
         m_sceneFile = typed;
+    }
     QDialog::accept();
 }

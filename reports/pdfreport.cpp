@@ -1,7 +1,6 @@
 #include "pdfreport.h"
 
 #include "reportcolumn.h"
-#include "reports/picturereader.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -105,8 +104,7 @@ void PdfReport::drawFirstPage(QPainter &painter, int pictureHeight, int lineHeig
     int y = lineHeight;
     int drawn = 0;
     if (!sceneFile.isEmpty() && QFileInfo::exists(sceneFile)) {
-        drawn = drawHeaded(painter, y, lineHeight, tr("Scene picture:"),
-                           PictureReader::read(sceneFile, scenePictureBox), pictureHeight);
+        drawn = drawHeaded(painter, y, lineHeight, tr("Scene picture:"), QImage(sceneFile), pictureHeight);
         y += lineHeight;
     }
     y += 2 * lineHeight + drawn;

@@ -1,7 +1,6 @@
 #include "reportsettings.h"
 
 #include "reports/exportfile.h"
-#include "reports/picturereader.h"
 #include "store/privatefile.h"
 
 #include <QBuffer>
@@ -89,7 +88,7 @@ ReportSettings ReportSettings::fromJson(const QByteArray &json)
     settings.reviewedBy = signOffFrom(object.value(QLatin1String("reviewedBy")));
     const QByteArray logo = QByteArray::fromBase64(object.value(QLatin1String("logo")).toString().toLatin1());
     // A logo that no longer reads as a picture is dropped, not drawn broken.
-    if (!PictureReader::fromData(logo, logoBox).isNull())
+    if (!QImage::fromData(logo, "PNG").isNull())
         settings.logo = logo;
     return settings;
 }
@@ -122,21 +121,23 @@ QByteArray ReportSettings::readLogo(const QString &file, QString *error)
 {
     const QFileInfo info(file);
     QImage image;
-    QString why;
     if (info.isFile() && info.size() <= maxLogoFileSize) {
         if (info.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
             image = renderSvg(file);
         } else {
-            const QByteArray format = QImageReader(file).format();
+            QImageReader reader(file);
+            const QByteArray format = reader.format();
             if (format == "png" || format == "jpeg")
-                image = PictureReader::read(file, logoBox, &why);
+                image = reader.read();
         }
     }
     if (image.isNull()) {
-        *error = tr("The logo cannot be read: %1\n%2")
-                     .arg(QDir::toNativeSeparators(file), why.isEmpty() ? tr("Choose a PNG, JPEG or SVG picture.") : why);
+        *error = tr("The logo cannot be read: %1\nChoose a PNG, JPEG or SVG picture.")
+                     .arg(QDir::toNativeSeparators(file));
         return QByteArray();
     }
+    if (image.width() > logoBox.width() || image.height() > logoBox.height())
+        image = image.scaled(logoBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -146,5 +147,5 @@ QByteArray ReportSettings::readLogo(const QString &file, QString *error)
 
 QImage ReportSettings::logoImage() const
 {
-    return PictureReader::fromData(logo, logoBox);
+    return QImage::fromData(logo, "PNG");
 }

@@ -3,8 +3,6 @@
 #include "reports/reportsettings.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
-#include <QPair>
 
 namespace Ui {
 class ReportSettingsDialog;
@@ -26,12 +24,9 @@ public:
 
 private:
     void chooseLogo();
-    void logoRead();
     void showLogo();
 
     Ui::ReportSettingsDialog *ui;
     QString file;
     QByteArray logo;
-    // The chosen logo file as PNG, or the reason it was refused.
-    QFutureWatcher<QPair<QByteArray, QString>> reading;
 };
