@@ -1,8 +1,9 @@
 #include "saveplace.h"
 
+#include "store/privatefile.h"
+
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
@@ -42,12 +43,9 @@ QString proposal(const QString &kind, const QString &title)
 void remember(const QString &kind, const QString &savedFile)
 {
     const QString file = settingsFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    {
-        QSettings settings(file, QSettings::IniFormat);
-        settings.setValue(kind, QFileInfo(savedFile).absolutePath());
-    }
-    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    PrivateFile::prepare(file);
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(kind, QFileInfo(savedFile).absolutePath());
 }
 
 }
