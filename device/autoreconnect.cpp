@@ -14,7 +14,7 @@ void AutoReconnect::disconnectedByUser()
     recording.clear();
 }
 
-void AutoReconnect::closed(ItemData *recordingItem, qint64 now)
+void AutoReconnect::closed(QObject *recordingItem, qint64 now)
 {
     if (!wanted || lost)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "items/itemdata.h"
+#include <QObject>
 
 #include <QPointer>
 #include <QtGlobal>
@@ -19,7 +19,7 @@ public:
     void disconnectedByUser();
     // The gauge closed. When the user still wants it, remember when, and the
     // item that was recording (nullptr when none).
-    void closed(ItemData *recordingItem, qint64 now);
+    void closed(QObject *recordingItem, qint64 now);
     // The port is present again: true when the gauge should be opened now.
     // After the window has passed, the loss is forgotten.
     bool reconnectDue(qint64 now);
@@ -29,7 +29,7 @@ public:
     struct Resume
     {
         bool reconnected = false;
-        ItemData *item = nullptr;
+        QObject *item = nullptr;
     };
     // Call right before opening the gauge for a due reconnection; the
     // opened() that follows is then answered by opened().
@@ -43,5 +43,5 @@ private:
     bool lost = false;
     bool attempt = false;
     qint64 lostAt = 0;
-    QPointer<ItemData> recording;
+    QPointer<QObject> recording;
 };

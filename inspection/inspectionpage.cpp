@@ -3,8 +3,8 @@
 
 #include "inspectionstatistics.h"
 #include "inspectionverdict.h"
-#include "jobs/areaverdict.h"
-#include "jobs/samplingplan.h"
+#include "inspection/areaverdict.h"
+#include "inspection/samplingplan.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -11,8 +11,6 @@
 #include <cmath>
 
 namespace {
-const double umPerMil = 25.4;
-
 double readNumber(const QJsonObject &object, const char *key, double fallback)
 {
     const double value = object.value(QLatin1String(key)).toDouble(fallback);
@@ -207,19 +205,4 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings)
 QString areaUnitFor(const QString &unit)
 {
     return isMicrometres(unit) ? InspectionSettings::squareMetres() : InspectionSettings::squareFeet();
-}
-
-bool isMicrometres(const QString &unit)
-{
-    return unit == QLatin1String("um");
-}
-
-int decimalsFor(const QString &unit)
-{
-    return isMicrometres(unit) ? 1 : 2;
-}
-
-double fromMicrometres(double um, const QString &unit)
-{
-    return isMicrometres(unit) ? um : um / umPerMil;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/chartreference.h"
+#include "inspection/thicknessunit.h"
 
 #include <QList>
 #include <QMetaType>
@@ -103,10 +104,4 @@ QList<ChartReference> histogramMarks(const InspectionSettings &settings);
 // entered while the thicknesses are shown in it.
 QString areaUnitFor(const QString &unit);
 
-// "um" is micrometres; any other unit is mils.
-bool isMicrometres(const QString &unit);
-// Thicknesses are shown to 1 decimal in micrometres and 2 in mils.
-int decimalsFor(const QString &unit);
-// A thickness in micrometres, in the given unit.
-double fromMicrometres(double um, const QString &unit);
 Q_DECLARE_METATYPE(InspectionSettings)

@@ -4,7 +4,7 @@
 #include "app/widget.h"
 
 #include "inspection/inspectionpage.h"
-#include "inspection/itemphotos.h"
+#include "session/itemphotos.h"
 #include "inspection/photostrip.h"
 #include "store/sessionstore.h"
 

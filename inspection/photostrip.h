@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storechange.h"
+#include "inspection/storedphoto.h"
 
 #include <QGroupBox>
 #include <QList>

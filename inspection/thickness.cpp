@@ -1,6 +1,6 @@
 #include "thickness.h"
 
-#include "inspectionsettings.h"
+#include "thicknessunit.h"
 
 #include "device/dmmdata.h"
 

@@ -13,7 +13,7 @@
 #include "items/datamodel.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
-#include "jobs/areatemplate.h"
+#include "inspection/areatemplate.h"
 
 #include <QDebug>
 #include <QHeaderView>

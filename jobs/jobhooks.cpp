@@ -4,10 +4,10 @@
 #include "app/widget.h"
 
 #include "inspection/inspectionpage.h"
-#include "inspection/inspectionreport.h"
-#include "inspection/itemphotos.h"
+#include "reports/inspectionreport.h"
+#include "session/itemphotos.h"
 #include "items/tvitemmodel.h"
-#include "jobs/jobreport.h"
+#include "reports/jobreport.h"
 
 #include <QLocale>
 

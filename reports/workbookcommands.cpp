@@ -4,7 +4,7 @@
 
 #include "app/busynotice.h"
 #include "device/dmmdata.h"
-#include "inspection/inspectionsummary.h"
+#include "reports/inspectionsummary.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/exportfile.h"

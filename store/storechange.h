@@ -1,20 +1,11 @@
 #pragma once
 
+#include "inspection/storedphoto.h"
 #include "store/storedreading.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-
-// One photo of an item as the session store keeps it: a JPEG with its
-// caption and the time it was added, known by a key its creator chooses.
-struct StoredPhoto
-{
-    QString key;
-    qint64 addedMs = 0; // milliseconds since the epoch
-    QString caption;
-    QByteArray jpeg;
-};
 
 // One change of the session's items, waiting to be written.
 struct StoreChange

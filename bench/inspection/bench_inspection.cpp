@@ -1,7 +1,7 @@
 // The inspection's running update per reading over one million readings, an
 // exclusion among them, and the verdict worked out from it; the inspection report of 10,000 readings,
 // with its page count beside the plain report's of the same readings.
-#include "inspection/inspectionreport.h"
+#include "reports/inspectionreport.h"
 #include "inspection/inspectionstatistics.h"
 #include "inspection/inspectionverdict.h"
 #include "items/datamodel.h"

@@ -1,5 +1,5 @@
 // The job report of 20 inspection areas of 10,000 readings each.
-#include "jobs/jobreport.h"
+#include "reports/jobreport.h"
 #include "support/benchreadings.h"
 #include "support/benchutil.h"
 

@@ -1,5 +1,6 @@
 // When a lost gauge is opened again, and which recording resumes.
 #include "device/autoreconnect.h"
+#include "items/itemdata.h"
 #include "support/testsupport.h"
 
 #include <memory>

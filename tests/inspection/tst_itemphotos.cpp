@@ -1,6 +1,6 @@
 #include "app/widget.h"
 #include "inspection/inspectionpage.h"
-#include "inspection/itemphotos.h"
+#include "session/itemphotos.h"
 #include "items/itemdata.h"
 #include "store/sessionstore.h"
 #include "support/testsupport.h"

@@ -1,6 +1,6 @@
 #include "device/dmmdata.h"
-#include "jobs/areaverdict.h"
-#include "jobs/jobreport.h"
+#include "inspection/areaverdict.h"
+#include "reports/jobreport.h"
 #include "support/testsupport.h"
 
 #include <QBuffer>

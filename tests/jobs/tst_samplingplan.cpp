@@ -1,4 +1,4 @@
-#include "jobs/samplingplan.h"
+#include "inspection/samplingplan.h"
 
 Q_DECLARE_METATYPE(RuleSet)
 

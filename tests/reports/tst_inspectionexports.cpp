@@ -1,6 +1,6 @@
 #include "app/widget.h"
 #include "inspection/inspectionpage.h"
-#include "inspection/inspectionreport.h"
+#include "reports/inspectionreport.h"
 #include "reportfixtures.h"
 #include "reports/reportsettings.h"
 #include "reports/saveplace.h"

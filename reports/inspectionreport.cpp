@@ -1,10 +1,10 @@
 #include "inspectionreport.h"
 
-#include "inspectionverdict.h"
-#include "thickness.h"
+#include "inspection/inspectionverdict.h"
+#include "inspection/thickness.h"
 
-#include "jobs/areaverdict.h"
-#include "jobs/samplingplan.h"
+#include "inspection/areaverdict.h"
+#include "inspection/samplingplan.h"
 
 #include "charts/chartcurve.h"
 #include "charts/chartscale.h"

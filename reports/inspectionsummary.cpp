@@ -1,12 +1,12 @@
 #include "inspectionsummary.h"
 
-#include "inspectionstatistics.h"
-#include "inspectionverdict.h"
+#include "inspection/inspectionstatistics.h"
+#include "inspection/inspectionverdict.h"
 
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
-#include "jobs/areaverdict.h"
-#include "jobs/samplingplan.h"
+#include "inspection/areaverdict.h"
+#include "inspection/samplingplan.h"
 
 #include <QCoreApplication>
 

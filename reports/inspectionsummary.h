@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectionsettings.h"
+#include "inspection/inspectionsettings.h"
 
 #include <QHash>
 #include <QList>

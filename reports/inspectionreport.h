@@ -1,9 +1,9 @@
 #pragma once
 
-#include "inspectionstatistics.h"
+#include "inspection/inspectionstatistics.h"
 
 #include "reports/reportsettings.h"
-#include "store/storechange.h"
+#include "inspection/storedphoto.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "inspection/inspectionstatistics.h"
 #include "reports/reportsettings.h"
-#include "store/storechange.h"
+#include "inspection/storedphoto.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

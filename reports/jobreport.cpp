@@ -1,9 +1,9 @@
 #include "jobreport.h"
 
-#include "areaverdict.h"
-#include "samplingplan.h"
+#include "inspection/areaverdict.h"
+#include "inspection/samplingplan.h"
 
-#include "inspection/inspectionreport.h"
+#include "reports/inspectionreport.h"
 #include "inspection/thickness.h"
 
 #include <QPainter>
