@@ -6,6 +6,8 @@
 #include "manualfile.h"
 #include "messagelines.h"
 
+#include "items/itemcommands.h"
+
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -71,7 +73,7 @@ bool Widget::eventFilter(QObject *watched, QEvent *event)
     } else if (name == QLatin1String("tvItems")) {
         const QModelIndex current = ui->tvItems->currentIndex();
         if (current.isValid())
-            entries = itemActionsFor(current);
+            entries = items->actionsFor(current);
     }
     if (!entries.isEmpty()) {
         auto *menu = new QMenu(this);

@@ -1,23 +1,38 @@
 #include "widget.h"
 #include "ui_widget.h"
 
+#include "app/closeprompt.h"
 #include "app/messagelines.h"
+#include "app/optiondialog.h"
 #include "app/readoutarranger.h"
 #include "app/tablecolumns.h"
 #include "charts/histogram.h"
-#include "charts/updatethrottle.h"
+#include "device/gaugecommands.h"
+#include "device/gaugedownload.h"
 #include "device/gaugepresence.h"
 #include "device/interfaces.h"
-#include "device/pluginscan.h"
+#include "inspection/exclusionmenu.h"
+#include "inspection/inspectioncommands.h"
+#include "inspection/inspectionpage.h"
+#include "inspection/photocommands.h"
 #include "items/datamodel.h"
+#include "items/itemcommands.h"
+#include "items/readingviews.h"
 #include "items/tvitemmodel.h"
+#include "reports/exportcommands.h"
 #include "reports/reportcolumn.h"
+#include "reports/reportcommands.h"
+#include "session/session.h"
 #include "store/sessionstore.h"
+#include "team/teamcommands.h"
+#include "widgets/busynotice.h"
 
 #include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <limits>
@@ -47,8 +62,10 @@ Widget::~Widget()
     if (dmm)
         dmm->close();
     delete ui;
-    deleteAllItems();
+    // The items go with the session, and the table's model must not keep
+    // their readings.
     delete dataModel;
+    delete session;
     qDeleteAll(reportColumns);
     // The histogram outlives this body; it must not keep the classes.
     histogram->setRanges({});
@@ -58,10 +75,6 @@ Widget::~Widget()
 void Widget::initObj()
 {
     dataModel = new DataModel;
-    tableScroll = new UpdateThrottle(40, [this] {
-        ui->tv->setUpdatesEnabled(true);
-        ui->tv->scrollToBottom();
-    }, this);
     histogram = ui->Histogram1;
     histogram->setMargins(30, 20, 20, 30);
     const double lowest = std::numeric_limits<double>::lowest();
@@ -108,13 +121,17 @@ void Widget::initWidget()
     ui->menuBar->addMenu(fileMenu);
     ui->menuBar->addMenu(helpMenu);
 
-    // Activating the first item reloads the inspection page too.
-    initInspection();
-    initReportSettings();
-    initPhotos();
-    itemIcon = QIcon(QStringLiteral(":/image/measure.png"));
-    initItemTree();
-    initTeam();
+    session = new Session(this);
+    itemIcon = session->itemIcon();
+    itemModel = session->itemModel();
+    liveGroupItem = session->liveGroup();
+    wireModules();
+    session->open(SessionStore::folderForNewWindow(), true);
+    ui->tvItems->expandAll();
+    session->activate(session->startItem());
+    team = new TeamCommands(session, fileMenu, ui->statusBar);
+    connect(team, &TeamCommands::message, this, &Widget::slotMessage);
+    team->start();
 
     ui->tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{min-width:100px}"));
     const char *tabTexts[] = {QT_TR_NOOP("Table"), QT_TR_NOOP("Histogram"), QT_TR_NOOP("Chart")};
@@ -139,7 +156,42 @@ void Widget::initWidget()
                         {ui->lcdBasis, ui->lcdUnit}, ui->lcdValue);
     initShortcuts();
     // After the shortcuts, which write the actions' tooltips.
-    showGaugePresence(isGaugePortPresent(), ui->actionConnect, ui->statusBar);
+    showGaugePresence(gauge->isPortPresent(), ui->actionConnect, ui->statusBar);
+}
+
+// The session and one facade per module, and every connection between them:
+// the facades follow the session, never each other.
+void Widget::wireModules()
+{
+    connect(session, &Session::message, this, &Widget::slotMessage);
+    connect(session, &Session::warning, this, &Widget::showStoreWarning);
+    connect(session, &Session::busy, this, [this](const QString &text, QObject *until) {
+        auto *notice = new BusyNotice(ui->statusBar, text);
+        connect(until, &QObject::destroyed, this, [notice] { delete notice; });
+    });
+    connect(session, &Session::activeItemChanged, this, [this](ItemData *item) { activeItem = item; });
+    connect(session, &Session::activeItemReleased, this, [this] { activeItem = nullptr; });
+    connect(session, &Session::recordingChanged, this, [this](bool recording) { running = recording; });
+
+    views = new ReadingViews(session, dataModel, ui->tv, histogram, ui->chart,
+                             {ui->lcdValue, ui->lcdUnit, ui->lcdBasis, ui->lcdNum, ui->lcdAvg, ui->lcdMin, ui->lcdMax},
+                             ui->statusBar, this);
+    inspection = new InspectionCommands(session, ui->tabWidget, dataModel, histogram, ui->chart, this);
+    new ReportCommands(session, inspection->page());
+    new PhotoCommands(session, inspection->page());
+    new ExclusionMenu(session, ui->tv);
+    items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,
+                             {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
+                              ui->actionItemDelete, ui->actionItemDownload});
+    gauge = new GaugeCommands(session, {dmm, serialDevice, virtualPort},
+                              {ui->actionConnect, ui->actionDisconnect, ui->actionStart, ui->actionStop},
+                              ui->statusBar, this);
+    connect(gauge, &GaugeCommands::message, this, &Widget::slotMessage);
+    download = new GaugeDownload(session, gauge, myDmm, this);
+    connect(download, &GaugeDownload::message, this, &Widget::slotMessage);
+    connect(download, &GaugeDownload::progress, this, &Widget::updateDowndPos);
+    exports = new ExportCommands(session, {dataModel, histogram, ui->chart, ui->tabWidget, ui->tvItems},
+                                 reportColumns, sceneFileName, this);
 }
 
 void Widget::initSelf()
@@ -176,16 +228,43 @@ void Widget::initConnec()
     connect(ui->actionClose, &QAction::triggered, this, &Widget::slotAction);
 }
 
+void Widget::slotAction()
+{
+    auto *action = qobject_cast<QAction *>(sender());
+    if (action == ui->actionConnect) {
+        gauge->connectGauge();
+    } else if (action == ui->actionDisconnect) {
+        gauge->disconnectGauge();
+    } else if (action == ui->actionOption) {
+        OptionDialog dialog(this);
+        dialog.exec();
+    } else if (action == ui->actionClose) {
+        close();
+    }
+}
+
+// A store failure is told in a box as well, unless it is said again. Not
+// from inside the store's work, and not before the window shows; a failure
+// found by Close is told by Close's own question.
+void Widget::showStoreWarning(const QString &message, bool again)
+{
+    slotMessage(message);
+    if (again)
+        return;
+    QTimer::singleShot(0, this, [this, message] {
+        if (!findChild<QMessageBox *>(QStringLiteral("unsavedSessionPrompt")))
+            QMessageBox::warning(this, QString(), message);
+    });
+}
+
 void Widget::closeEvent(QCloseEvent *event)
 {
-    if (!sessionSavedForClose()) {
+    if (!sessionSavedForClose(session, this, [this] { exportExcel(); })) {
         event->ignore();
         return;
     }
-    reconnect.disconnectedByUser();
-    if (dmm)
-        dmm->close();
-    sessionStore->flush();
+    gauge->disconnectGauge();
+    session->store()->flush();
     saveSettings();
     QMainWindow::closeEvent(event);
 }
@@ -196,11 +275,20 @@ void Widget::showEvent(QShowEvent *event)
     restoreSettings();
 }
 
+// The item active at start-up reads its readings once the window has been
+// painted, so that a large item does not hold up the first frame.
 void Widget::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (!painted) {
-        painted = true;
-        QTimer::singleShot(0, this, &Widget::loadPendingReadings);
-    }
+    QTimer::singleShot(0, session, &Session::windowShown);
+}
+
+void Widget::on_actionTest_triggered()
+{
+    startTimer(500, Qt::CoarseTimer);
+}
+
+void Widget::timerEvent(QTimerEvent *)
+{
+    histogram->addValue(double(QRandomGenerator::global()->bounded(2000)));
 }

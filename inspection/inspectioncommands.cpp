@@ -1,27 +1,23 @@
-// The "Inspection" tab of the main window: the active item's job details and
-// requirements, its running statistics and verdict, and the marks that its
-// requirements add to the table and the trend chart.
-#include "app/widget.h"
-#include "ui_widget.h"
+#include "inspectioncommands.h"
+
+#include "inspectionpage.h"
 
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
 #include "charts/updatethrottle.h"
-#include "inspection/inspectionpage.h"
-#include "reports/inspectionreport.h"
-#include "session/itemphotos.h"
 #include "items/datamodel.h"
-#include "reports/exportfile.h"
-#include "reports/saveplace.h"
+#include "session/session.h"
 
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QMessageBox>
-#include <QDir>
 #include <QScrollArea>
+#include <QTabWidget>
 
-void Widget::initInspection()
+InspectionCommands::InspectionCommands(Session *session, QTabWidget *tabs, DataModel *model, Histogram *histogram,
+                                       DMMChart *chart, QObject *parent)
+    : QObject(parent)
+    , session(session)
+    , model(model)
+    , histogram(histogram)
+    , chart(chart)
 {
     inspectionPage = new InspectionPage;
     // Scrolled, so that the page does not set a minimum size to the window.
@@ -31,102 +27,60 @@ void Widget::initInspection()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(inspectionPage);
     inspectionPage->followWidthOf(scroll->viewport());
-    inspectionTab = ui->tabWidget->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
-    connect(ui->tabWidget, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab == inspectionTab && inspectionStale)
-            recountInspection();
-    });
-    inspectionRefresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(inspection); }, this);
-    connect(inspectionPage, &InspectionPage::settingsEdited, this, &Widget::slotInspectionEdited);
-    connect(inspectionPage, &InspectionPage::reportRequested, this, &Widget::slotInspectionReport);
-    initJobs();
-    initExclusions();
+    const int tab = tabs->addTab(scroll, QIcon(QStringLiteral(":/image/calculate.png")), tr("Inspection"));
+    // An item without requirements is counted only while its figures show.
+    connect(tabs, &QTabWidget::currentChanged, this,
+            [this, tab](int current) { this->session->setStatisticsWanted(current == tab); });
+    refresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(this->session->statistics()); }, this);
+    connect(inspectionPage, &InspectionPage::settingsEdited, this, &InspectionCommands::settingsEdited);
+    connect(session, &Session::statisticsChanged, refresh, &UpdateThrottle::request);
+    connect(session, &Session::statisticsRecounted, this, &InspectionCommands::showResults);
+    connect(session, &Session::activeItemChanged, this, &InspectionCommands::reload);
+    connect(session, &Session::activeItemReleased, this, &InspectionCommands::reload);
+    connect(session, &Session::readingsReplaced, this, &InspectionCommands::reload);
 }
 
-// The page shows the active item's settings in the item's unit.
-void Widget::reloadInspection()
+void InspectionCommands::reload()
 {
-    inspectionPage->setEnabled(activeItem);
-    inspectionPage->setSettings(activeItem ? activeItem->inspection().convertedTo(activeItem->unit())
-                                           : InspectionSettings());
-    recountInspection();
-    showPhotos();
+    const ItemData *item = session->activeItem();
+    inspectionPage->setEnabled(item);
+    inspectionPage->setSettings(item ? item->inspection().convertedTo(item->unit()) : InspectionSettings());
+    session->recountStatistics();
 }
 
-void Widget::slotInspectionEdited(const InspectionSettings &edited)
+void InspectionCommands::settingsEdited(const InspectionSettings &edited)
 {
-    if (!activeItem)
+    if (!session->activeItem())
         return;
     const InspectionSettings settings = withEnteredCount(edited);
     if (settings != edited)
         inspectionPage->setSettings(settings);
-    // Job details judge nothing: typing them needs no recount.
-    InspectionSettings before = activeItem->inspection().convertedTo(activeItem->unit());
-    before.job = settings.job;
-    activeItem->setInspection(settings);
-    storeItemSettingsChanged(activeItem);
-    if (before != settings)
-        recountInspection();
-    else
-        inspection.setJob(settings.job);
+    session->setInspection(settings);
 }
 
-// Every reading of the active item counted afresh; live readings then add to
-// the count one at a time.
-void Widget::recountInspection()
+// A rule set whose count the inspector enters starts with the count of the
+// last other item under the same rule set.
+InspectionSettings InspectionCommands::withEnteredCount(InspectionSettings edited) const
 {
-    const InspectionSettings settings = inspectionPage->settings();
-    inspectionStale = activeItem && !settings.hasRequirements() && ui->tabWidget->currentIndex() != inspectionTab;
-    inspection = activeItem && !inspectionStale
-                     ? InspectionStatistics::of(activeItem->dataList(), activeItem->unit(), settings)
-                     : InspectionStatistics(settings);
-    inspectionPage->showResults(inspection);
-    showInspectionMarks(settings);
+    const ItemData *active = session->activeItem();
+    if (edited.requiredReadings > 0 || edited.ruleSet == active->inspection().ruleSet)
+        return edited;
+    for (const ItemData *item : session->items()) {
+        const InspectionSettings other = item->inspection();
+        if (item != active && other.ruleSet == edited.ruleSet && other.requiredReadings > 0)
+            edited.requiredReadings = other.requiredReadings;
+    }
+    return edited;
 }
 
 // Out-of-limit values in the table, the limits as lines on the trend chart,
 // and on the histogram, whose classes then fit the readings; settings
 // without requirements have none of them.
-void Widget::showInspectionMarks(const InspectionSettings &settings)
+void InspectionCommands::showResults()
 {
-    dataModel->setReadingLimits(settings.readingLimits());
-    ui->chart->setReferences(referenceLines(settings));
+    const InspectionSettings &settings = session->statistics().settings();
+    inspectionPage->showResults(session->statistics());
+    model->setReadingLimits(settings.readingLimits());
+    chart->setReferences(referenceLines(settings));
     histogram->setMarks(histogramMarks(settings));
-}
-
-void Widget::slotInspectionReport()
-{
-    if (!activeItem)
-        return;
-    const QList<DmmData *> readings = activeItem->dataList();
-    InspectionReport report(activeItem->name(), readings, inspection);
-    report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
-    report.setReportSettings(ReportSettings::load());
-    report.setPhotos(photos->photos(activeItem));
-    savePdfReport(tr("Save the inspection report"), tr("%1 inspection report").arg(activeItem->name()),
-                  tr("The inspection report is saved to %1."),
-                  tr("The inspection report could not be saved."),
-                  [&report](QIODevice *device) { return report.write(device); });
-}
-
-// A failed report, a full disk included, leaves no broken file behind. The
-// dialog proposes a name made from the title and opens where the last report
-// was saved.
-void Widget::savePdfReport(const QString &caption, const QString &title, const QString &saved,
-                           const QString &failed, const std::function<bool(QIODevice *)> &write)
-{
-    const QString kind = QStringLiteral("report");
-    const QString chosen = QFileDialog::getSaveFileName(this, caption, SavePlace::proposal(kind, title),
-                                                        QStringLiteral("PDF file(*.pdf)"));
-    if (chosen.isEmpty())
-        return;
-    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
-    SavePlace::remember(kind, fileName);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = ExportFile::save(fileName, write);
-    QGuiApplication::restoreOverrideCursor();
-    if (written)
-        QMessageBox::information(this, QString(), saved.arg(QDir::toNativeSeparators(fileName)));
-    else
-        QMessageBox::warning(this, QString(), failed);
 }

@@ -1,14 +1,18 @@
-// The Export command of the main window: the export dialog and the dispatch
-// to its outputs, with the JPG pictures of the histogram and the chart.
-#include "app/widget.h"
-#include "ui_widget.h"
+#include "exportcommands.h"
+
+#include "dlgexport.h"
+#include "exportfile.h"
+#include "pdfreport.h"
+#include "readingscsv.h"
+#include "workbookwriter.h"
 
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
+#include "items/datamodel.h"
 #include "items/itemdata.h"
-#include "reports/dlgexport.h"
-#include "reports/exportfile.h"
-#include "reports/readingscsv.h"
+#include "reports/inspectionsummary.h"
+#include "reports/readingrow.h"
+#include "session/session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,12 +21,13 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QTabWidget>
 
 namespace {
 // Asks for a JPG file and saves a picture there, in the image format its
 // suffix names. Without a suffix the name would name no image format and
 // nothing would be saved, so ".jpg" is added. A failed save leaves no file.
-void exportPicture(Widget *window, const QString &caption, const QString &failure, const QPixmap picture)
+void exportPicture(QWidget *window, const QString &caption, const QString &failure, const QPixmap picture)
 {
     const QString chosen = QFileDialog::getSaveFileName(window, caption, QStringLiteral("."),
                                                         QStringLiteral("JPG File(*.jpg)"));
@@ -44,23 +49,21 @@ void exportPicture(Widget *window, const QString &caption, const QString &failur
 }
 }
 
-void Widget::on_actionExport_triggered()
+ExportCommands::ExportCommands(Session *session, const Views &views, const QList<ReportColumn *> &reportColumns,
+                               QString &sceneFile, QWidget *window)
+    : QObject(window)
+    , session(session)
+    , views(views)
+    , reportColumns(reportColumns)
+    , sceneFile(sceneFile)
+    , window(window)
 {
-    // The histogram and the chart compose their pictures when they paint:
-    // show every page up to the chart once so that both pictures exist and
-    // are up to date. The pages after it compose no picture.
-    const auto showEveryPage = [this] {
-        const int current = ui->tabWidget->currentIndex();
-        const int pictures = ui->tabWidget->indexOf(ui->chart) + 1;
-        for (int page = 0; page < pictures; ++page) {
-            ui->tabWidget->setCurrentIndex(page);
-            delay(10);
-        }
-        ui->tabWidget->setCurrentIndex(current);
-    };
+}
 
+void ExportCommands::exportChosen()
+{
     dlgExport dialog;
-    dialog.setSceneFile(sceneFileName);
+    dialog.setSceneFile(sceneFile);
     const int result = dialog.exec();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (result == QDialog::Accepted) {
@@ -70,18 +73,18 @@ void Widget::on_actionExport_triggered()
             break;
         case 1:
             showEveryPage();
-            exportPicture(this, tr("Export the histogram to a picture."), tr("The datas is exported failed."),
-                          histogram->picture());
+            exportPicture(window, tr("Export the histogram to a picture."), tr("The datas is exported failed."),
+                          views.histogram->picture());
             break;
         case 2:
             showEveryPage();
-            exportPicture(this, tr("Export the chart to a picture."), tr("The datas is exported failed."),
-                          ui->chart->picture());
+            exportPicture(window, tr("Export the chart to a picture."), tr("The datas is exported failed."),
+                          views.chart->picture());
             break;
         case 3:
             showEveryPage();
             if (QFileInfo::exists(dialog.sceneFile()))
-                sceneFileName = dialog.sceneFile();
+                sceneFile = dialog.sceneFile();
             exportPdf(dialog.sceneFile());
             break;
         case 4:
@@ -94,23 +97,22 @@ void Widget::on_actionExport_triggered()
     QGuiApplication::restoreOverrideCursor();
 }
 
-// The readings of the item as a CSV table, in the item's unit.
-void Widget::exportCsv()
+// The histogram and the chart compose their pictures when they paint: show
+// every page up to the chart once so that both pictures exist and are up to
+// date. The pages after it compose no picture.
+void ExportCommands::showEveryPage()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, tr("Export the readings to a CSV file."), QString(),
-                                                        QStringLiteral("CSV File(*.csv)"));
-    if (chosen.isEmpty())
-        return;
-    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("csv"));
-    const QList<DmmData *> readings = activeItem ? activeItem->dataList() : QList<DmmData *>();
-    const QString unit = activeItem ? activeItem->unit() : QStringLiteral("um");
-    QString error;
-    const bool written = ExportFile::save(
-        fileName, [&](QIODevice *device) { return ReadingsCsv::write(device, readings, unit); }, &error);
-    showExportResult(written, chosen, fileName, error);
+    QTabWidget *tabs = views.tabs;
+    const int current = tabs->currentIndex();
+    const int pictures = tabs->indexOf(views.chart) + 1;
+    for (int page = 0; page < pictures; ++page) {
+        tabs->setCurrentIndex(page);
+        delay(10);
+    }
+    tabs->setCurrentIndex(current);
 }
 
-void Widget::delay(int ms)
+void ExportCommands::delay(int ms)
 {
     QElapsedTimer timer;
     timer.start();
@@ -118,15 +120,73 @@ void Widget::delay(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
+void ExportCommands::exportExcel()
+{
+    const QString chosen = QFileDialog::getSaveFileName(window, tr("Export the datas to a excel file."), QString(),
+                                                        QStringLiteral("Excel File(*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    // The contents are a .xlsx workbook: a name ending in ".xls" would make
+    // spreadsheet programs warn that the contents do not match it.
+    QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("xlsx"));
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        fileName = fileName.left(fileName.size() - 3) + QStringLiteral("xlsx");
+    WorkbookWriter writer = WorkbookWriter::forReadings();
+    const ItemData *item = session->activeItem();
+    const QList<DmmData *> readings = item ? item->dataList() : QList<DmmData *>();
+    if (item && item->inspection().hasRequirements())
+        writer.setSummary(QStringLiteral("Summary"),
+                          inspectionSummary(item->name(), item->inspection(), session->statistics(), readings));
+    const bool written =
+        writer.write(fileName, views.model->rowCount(), ReadingRow::sheetCells(*views.model, readings));
+    showExportResult(written, chosen, fileName, writer.errorString());
+}
+
+void ExportCommands::exportPdf(const QString &sceneFile)
+{
+    const QString chosen = QFileDialog::getSaveFileName(window, tr("Export the datas to a pdf file."), QString(),
+                                                        QStringLiteral("PDF file(*.pdf)"));
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("pdf"));
+    PdfReport report(*views.model, reportColumns);
+    report.setSceneFile(sceneFile);
+    report.setHistogram(views.histogram->picture());
+    report.setChart(views.chart->picture());
+    // A failed export, a full disk included, leaves no broken file behind.
+    QString error;
+    const bool written =
+        ExportFile::save(fileName, [&report](QIODevice *device) { return report.write(device); }, &error);
+    showExportResult(written, chosen, fileName, error);
+}
+
+// The readings of the item as a CSV table, in the item's unit.
+void ExportCommands::exportCsv()
+{
+    const QString chosen = QFileDialog::getSaveFileName(window, tr("Export the readings to a CSV file."), QString(),
+                                                        QStringLiteral("CSV File(*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    const QString fileName = ExportFile::withSuffix(chosen, QStringLiteral("csv"));
+    const ItemData *item = session->activeItem();
+    const QList<DmmData *> readings = item ? item->dataList() : QList<DmmData *>();
+    const QString unit = item ? item->unit() : QStringLiteral("um");
+    QString error;
+    const bool written = ExportFile::save(
+        fileName, [&](QIODevice *device) { return ReadingsCsv::write(device, readings, unit); }, &error);
+    showExportResult(written, chosen, fileName, error);
+}
+
 // The outcome of a workbook, PDF or CSV export. When the file written is not the
 // one chosen (a suffix was added or changed), the message names it; a
 // failure says why on its second line.
-void Widget::showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error)
+void ExportCommands::showExportResult(bool written, const QString &chosen, const QString &fileName,
+                                      const QString &error)
 {
     QString text = written ? tr("The datas is exported successfully.") : tr("The datas is exported failed.");
     if (written && fileName != chosen)
         text += QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
     if (!written)
         text += QLatin1Char('\n') + ExportFile::failureReason(fileName, error);
-    QMessageBox::information(this, QString(), text);
+    QMessageBox::information(window, QString(), text);
 }

@@ -1,0 +1,125 @@
+#include "device/dmmdata.h"
+#include "inspection/inspectionsettings.h"
+#include "items/itemdata.h"
+#include "items/tvitemmodel.h"
+#include "session/session.h"
+#include "store/sessionstore.h"
+#include "support/testsupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The session without a window: what the window's commands do to the items,
+// the recording and the store, seen through the session's state and signals.
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    std::unique_ptr<Session> openSession()
+    {
+        auto session = std::make_unique<Session>();
+        session->open(dir->path());
+        session->activate(session->startItem());
+        session->windowShown();
+        return session;
+    }
+
+    static QStringList names(const Session &session)
+    {
+        QStringList found;
+        for (const ItemData *item : session.items())
+            found << item->name();
+        return found;
+    }
+
+    static InspectionSettings requirements()
+    {
+        InspectionSettings settings;
+        settings.unit = QStringLiteral("um");
+        settings.hasMinimum = true;
+        settings.minimum = 100;
+        settings.hasMaximum = true;
+        settings.maximum = 300;
+        return settings;
+    }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(); }
+
+    void firstStartHasMeasure1()
+    {
+        auto session = openSession();
+        QCOMPARE(names(*session), QStringList({"Store Data", "Live Data", "Measure1"}));
+        QCOMPARE(session->activeItem()->name(), QString("Measure1"));
+        QVERIFY(!session->isRecording());
+    }
+
+    // Readings count only while recording into a measurement item; every
+    // command that changes the active item ends the recording and says why.
+    void recordsOnlyIntoTheActiveMeasurementItem()
+    {
+        auto session = openSession();
+        QSignalSpy appended(session.get(), &Session::readingAppended);
+        QSignalSpy messages(session.get(), &Session::message);
+        QVERIFY(!session->addLiveReading(makeReading(120)));
+        session->startRecording();
+        QVERIFY(session->isRecording());
+        QVERIFY(session->addLiveReading(makeReading(120)));
+        QVERIFY(session->addLiveReading(makeReading(130)));
+        QCOMPARE(appended.count(), 2);
+        QCOMPARE(session->activeItem()->dataList().size(), 2);
+
+        const QModelIndex second = session->createItem("Area 2", ItemData::MeasureData);
+        QVERIFY(!session->isRecording());
+        QCOMPARE(messages.last().at(0).toString(), QString("Recording stopped: new item \"Area 2\" was created."));
+        QCOMPARE(session->activeItem()->name(), QString("Area 2"));
+        QVERIFY(!session->addLiveReading(makeReading(140)));
+
+        session->activate(session->storeDataItem() ? session->itemModel()->index(0, 0) : QModelIndex());
+        session->startRecording();
+        QVERIFY2(!session->isRecording(), "Store Data takes no live readings");
+        session->removeItem(second);
+        QVERIFY(!session->activeItem());
+        QVERIFY(!names(*session).contains("Area 2"));
+    }
+
+    // An exclusion changes the figures at once and names the reading the
+    // user chose, in the session and, after a restart, from the store.
+    void exclusionsAndItemsComeBackFromTheStore()
+    {
+        {
+            auto session = openSession();
+            session->setInspection(requirements());
+            session->startRecording();
+            for (double um : {150.0, 90.0, 200.0})
+                session->addLiveReading(makeReading(um));
+            QCOMPARE(session->statistics().count(), 3);
+            QSignalSpy changed(session.get(), &Session::readingChanged);
+            QVERIFY(session->setExclusion(1, "Probe misplaced"));
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(session->statistics().count(), 2);
+            session->createItem("Area 2", ItemData::MeasureData);
+            session->renameItem(session->indexOf(session->activeItem()), "Area B");
+            session->activate(session->liveGroup()->child(0)->index());
+            session->store()->flush();
+        }
+        auto session = openSession();
+        QCOMPARE(names(*session), QStringList({"Store Data", "Live Data", "Measure1", "Area B"}));
+        ItemData *item = session->activeItem();
+        QCOMPARE(item->name(), QString("Measure1"));
+        session->loadReadings(item, true);
+        QCOMPARE(item->dataList().size(), 3);
+        QCOMPARE(item->dataList().at(1)->exclusionReason(), QString("Probe misplaced"));
+        QVERIFY(!item->dataList().at(0)->isExcluded());
+        QCOMPARE(item->inspection().minimum, 100.0);
+        session->recountStatistics();
+        QCOMPARE(session->statistics().count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
