@@ -260,7 +260,8 @@ private slots:
     }
 
     // Twenty phone photos dropped at once: the window keeps answering while
-    // they are read, shows how far it has come, and adds them in order.
+    // they are read, shows how far it has come, and adds them in order, the
+    // order they come back in after a restart.
     void manyPhotosAtOnce()
     {
         writeFile("phone.jpg", phonePhotoJpeg());
@@ -294,6 +295,8 @@ private slots:
         QVERIFY2(longestGap < allowed, qPrintable(QString::number(longestGap)));
         QCOMPARE(captions(), names);
         QTRY_VERIFY(progressBar()->isHidden());
+        reopen();
+        QCOMPARE(captions(), names);
     }
 
     // Photos that the store holds but that cannot be read (a huge picture,
