@@ -22,6 +22,7 @@
 #include "reports/exportcommands.h"
 #include "reports/reportcolumn.h"
 #include "reports/reportcommands.h"
+#include "session/itemphotos.h"
 #include "session/session.h"
 #include "store/sessionstore.h"
 #include "team/teamcommands.h"
@@ -259,6 +260,8 @@ void Widget::showStoreWarning(const QString &message, bool again)
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    // Photos still being read are added, so that they are saved with the rest.
+    session->photos()->finishAdding();
     if (!sessionSavedForClose(session, this, [this] { exportExcel(); })) {
         event->ignore();
         return;

@@ -25,10 +25,21 @@ AreaVerdict AreaVerdict::of(const InspectionStatistics &statistics)
     return verdict;
 }
 
+AreaVerdict AreaVerdict::of(const InspectionStatistics &statistics, const ItemCoverage &coverage)
+{
+    AreaVerdict verdict = of(statistics);
+    if (!coverage.isValid())
+        verdict.outcome = NotValid;
+    verdict.gauge = coverage.isValid() ? coverage.note() : coverage.verdictText();
+    return verdict;
+}
+
 QString AreaVerdict::text(Outcome outcome)
 {
     if (outcome == Incomplete)
         return QStringLiteral("INCOMPLETE");
+    if (outcome == NotValid)
+        return QStringLiteral("NOT VALID");
     InspectionVerdict judged;
     judged.outcome = InspectionVerdict::Outcome(outcome);
     return judged.outcomeText();
@@ -43,6 +54,8 @@ const char *AreaVerdict::colour(Outcome outcome)
         return "#c62828";
     case Incomplete:
         return "#ef6c00";
+    case NotValid:
+        return "#6a1b9a";
     case None:
         break;
     }
@@ -53,6 +66,8 @@ AreaVerdict::Outcome overallOutcome(const QList<AreaVerdict::Outcome> &areas)
 {
     if (areas.isEmpty())
         return AreaVerdict::None;
+    if (areas.contains(AreaVerdict::NotValid))
+        return AreaVerdict::NotValid;
     if (areas.contains(AreaVerdict::Fail))
         return AreaVerdict::Fail;
     if (areas.contains(AreaVerdict::Incomplete) || areas.contains(AreaVerdict::None))

@@ -209,7 +209,7 @@ void InspectionPage::showRequirements()
     ui->spnSpotSize->setValue(shown.spotSize);
     ui->spnAreaSize->setSuffix(QLatin1Char(' ') + areaUnitShown());
     ui->spnAreaSize->setValue(shown.areaSize);
-    ui->spnRequiredReadings->setValue(shown.requiredReadings);
+    showRequiredReadings();
     int profile = otherProfile;
     for (int i = 0; i < otherProfile; ++i) {
         if (qAbs(shown.roughness - profileIn(i, shown.unit)) < 1e-9)
@@ -225,6 +225,23 @@ void InspectionPage::showRequirements()
     ui->spnSpotSize->setEnabled(shown.ruleSet == RuleSet::SspcPa2);
     ui->spnRequiredReadings->setEnabled(iso);
     showRequirementsNote();
+}
+
+// The count the inspector entered, or else the one the ISO 19840 table asks
+// for the area size, with which of the two it is.
+void InspectionPage::showRequiredReadings()
+{
+    const int table = SamplingPlan::tableReadings(shown);
+    const bool entered = shown.requiredReadings > 0;
+    ui->spnRequiredReadings->setValue(entered ? shown.requiredReadings : table);
+    ui->spnRequiredReadings->setSuffix(entered && table > 0 ? tr(" (entered)") : table > 0 ? tr(" (table)") : QString());
+}
+
+// The table's own count, or none, makes the count follow the table again.
+int InspectionPage::enteredCount() const
+{
+    const int value = ui->spnRequiredReadings->value();
+    return value == SamplingPlan::tableReadings(shown) ? 0 : value;
 }
 
 // An area size keeps the unit it was entered in; a new one is entered in the
@@ -278,7 +295,6 @@ void InspectionPage::edited()
     settings.hasMinimum = ui->chkMinimum->isChecked();
     settings.hasMaximum = ui->chkMaximum->isChecked();
     settings.spotSize = ui->spnSpotSize->value();
-    settings.requiredReadings = ui->spnRequiredReadings->value();
     settings.coat = ui->edtCoat->text();
     QObject *field = sender();
     if (field == ui->spnNdft)
@@ -289,6 +305,8 @@ void InspectionPage::edited()
         settings.maximum = ui->spnMaximum->value();
     if (field == ui->spnRoughness)
         settings.roughness = ui->spnRoughness->value();
+    if (field == ui->spnRequiredReadings)
+        settings.requiredReadings = enteredCount();
     if (field == ui->spnAreaSize) {
         settings.areaUnit = areaUnitShown();
         settings.areaSize = ui->spnAreaSize->value();
@@ -346,11 +364,8 @@ void InspectionPage::showPlan(const InspectionStatistics &s)
     const InspectionSettings &settings = s.settings();
     const SamplingPlan plan = SamplingPlan::of(settings);
     QString text = plan.progressText(s.total(), s.spots().size());
-    if (plan.entered && plan.isActive())
-        text += tr(" (the number entered for %1)").arg(ruleSetName(settings.ruleSet));
-    else if (plan.entered)
-        text = tr("%1 has a table of readings by area size: enter the number it asks for this area.")
-                   .arg(ruleSetName(settings.ruleSet));
+    if (plan.entered)
+        text += tr(" (entered; the %1 table asks for %2)").arg(ruleSetName(settings.ruleSet)).arg(plan.table);
     ui->lblPlan->setText(text);
     ui->lblPlan->setVisible(!text.isEmpty());
 }

@@ -46,6 +46,8 @@ private:
     void edited();
     void showRequirements();
     void showRequirementsNote();
+    void showRequiredReadings();
+    int enteredCount() const;
     QString areaUnitShown() const;
     void roughnessChosen(int index);
     void addStatisticsRow(const QString &caption);

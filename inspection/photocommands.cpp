@@ -18,6 +18,10 @@ PhotoCommands::PhotoCommands(Session *session, InspectionPage *page)
 {
     static_cast<QBoxLayout *>(page->layout())->addWidget(strip);
     ItemPhotos *photos = session->photos();
+    connect(photos, &ItemPhotos::progress, strip, &PhotoStrip::showProgress);
+    connect(photos, &ItemPhotos::refused, this, [this](const QStringList &reasons) {
+        QMessageBox::warning(this->page->window(), QString(), reasons.join(QLatin1Char('\n')));
+    });
     connect(strip, &PhotoStrip::addRequested, this, &PhotoCommands::add);
     acceptImageDrops(page, [this](const QStringList &files) { add(files); });
     connect(strip, &PhotoStrip::removeRequested, this, [this, photos](const QString &key) {
@@ -38,19 +42,12 @@ PhotoCommands::PhotoCommands(Session *session, InspectionPage *page)
     connect(session, &Session::storeChecked, this, &PhotoCommands::show);
 }
 
+// The files are read off the window's thread; the strip shows how far that
+// has come, and the files refused are named when all are read.
 void PhotoCommands::add(const QStringList &files)
 {
-    ItemData *item = session->activeItem();
-    if (!item)
-        return;
-    QStringList refused;
-    for (const QString &file : files) {
-        QString error;
-        if (!session->photos()->add(item, file, &error))
-            refused << error;
-    }
-    if (!refused.isEmpty())
-        QMessageBox::warning(page->window(), QString(), refused.join(QLatin1Char('\n')));
+    if (ItemData *item = session->activeItem())
+        session->photos()->add(item, files);
 }
 
 // A store not checked yet is not read: the photos show once it is.

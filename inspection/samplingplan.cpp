@@ -10,6 +10,18 @@ qint64 ceilDiv(qint64 a, qint64 b)
     return (a + b - 1) / b;
 }
 
+// Bounded far above any real area, so that the arithmetic below stays inside
+// 64 bits whatever a stored setting holds.
+qint64 tenthsOf(const InspectionSettings &settings)
+{
+    return qRound64(qBound(0.0, settings.areaSize, 1e9) * 10);
+}
+
+bool isMetric(const InspectionSettings &settings)
+{
+    return settings.areaUnit != InspectionSettings::squareFeet();
+}
+
 // SSPC-PA 2 (measurement of dry coating thickness with magnetic gauges),
 // section on the number of measurements: an area is 10 m² (100 ft²),
 // measured with 5 spots. A structure under 30 m² (300 ft²) has every area
@@ -42,13 +54,34 @@ SamplingPlan imoPspc(qint64 tenths, bool metric, const InspectionSettings &)
     return plan;
 }
 
-// ISO 19840 sets the number of readings by area size in a table of its own;
-// with no verified copy of it built in, the inspector enters the number.
-SamplingPlan iso19840(qint64, bool, const InspectionSettings &settings)
+// ISO 19840, the table of the number of readings by the size of the
+// inspection area: up to 1 m² 5, up to 3 m² 10, up to 10 m² 15, up to 30 m²
+// 20, up to 100 m² 30, and 10 more for every further 100 m² or part of it.
+// An area in ft² is taken as 0.09290304 m² per ft², exactly: the area is
+// compared in billionths of a square metre.
+int iso19840Table(qint64 tenths, bool metric)
+{
+    const qint64 perSquareMetre = 1000000000;
+    const qint64 area = tenths * (metric ? 100000000 : 9290304);
+    const struct {
+        qint64 upTo;
+        int readings;
+    } rows[] = {{1, 5}, {3, 10}, {10, 15}, {30, 20}, {100, 30}};
+    for (const auto &row : rows) {
+        if (area <= row.upTo * perSquareMetre)
+            return row.readings;
+    }
+    const qint64 hundred = 100 * perSquareMetre;
+    return int(30 + 10 * ceilDiv(area - hundred, hundred));
+}
+
+// The table's count unless the inspector entered another one for the area.
+SamplingPlan iso19840(qint64 tenths, bool metric, const InspectionSettings &settings)
 {
     SamplingPlan plan;
-    plan.readings = settings.requiredReadings;
-    plan.entered = true;
+    plan.table = iso19840Table(tenths, metric);
+    plan.entered = settings.requiredReadings > 0;
+    plan.readings = plan.entered ? settings.requiredReadings : plan.table;
     return plan;
 }
 
@@ -75,14 +108,22 @@ QString counted(int n, const char *one, const char *many)
 }
 }
 
+int SamplingPlan::tableReadings(const InspectionSettings &settings)
+{
+    const qint64 tenths = tenthsOf(settings);
+    if (tenths <= 0 || settings.ruleSet != RuleSet::Iso19840)
+        return 0;
+    return iso19840Table(tenths, isMetric(settings));
+}
+
 SamplingPlan SamplingPlan::of(const InspectionSettings &settings)
 {
-    const qint64 tenths = qRound64(settings.areaSize * 10);
+    const qint64 tenths = tenthsOf(settings);
     if (tenths <= 0 || !settings.hasRequirements())
         return {};
     for (const PlanSource &source : plans) {
         if (source.ruleSet == settings.ruleSet)
-            return source.plan(tenths, settings.areaUnit != InspectionSettings::squareFeet(), settings);
+            return source.plan(tenths, isMetric(settings), settings);
     }
     return {};
 }

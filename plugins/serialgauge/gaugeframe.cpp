@@ -70,6 +70,13 @@ QByteArray GaugeFrame::encode(const GaugeLine &line)
         return frame("END," + QByteArray::number(line.count));
     case GaugeLine::MemoryRequest:
         return frame("GETMEM");
+    case GaugeLine::Identity: {
+        const GaugeIdentity &id = line.identity;
+        return frame("ID," + id.model.toLatin1() + ',' + id.serial.toLatin1() + ',' + id.firmware.toLatin1() + ','
+                     + id.probe.toLatin1() + ',' + id.calibrated.toString(Qt::ISODate).toLatin1());
+    }
+    case GaugeLine::IdentityRequest:
+        return frame("GETID");
     case GaugeLine::Bad:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/gaugeidentity.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -13,7 +15,9 @@ struct GaugeLine
         Stored,        // REC: one reading from the gauge's memory
         End,           // END: the stored readings are complete
         MemoryRequest, // GETMEM: the computer asks for the memory
-        Bad            // a line the reader skipped; problem says why
+        Identity,        // ID: who the gauge is
+        IdentityRequest, // GETID: the computer asks who the gauge is
+        Bad              // a line the reader skipped; problem says why
     };
 
     Type type = Bad;
@@ -29,6 +33,9 @@ struct GaugeLine
     QDateTime time;
     // Count and End: the number of stored readings.
     int count = 0;
+    // Identity: as the gauge names itself; calibrated is null when it keeps
+    // no calibration date, probe empty for a built-in probe.
+    GaugeIdentity identity;
     // Bad: one sentence for the message log, safe to show.
     QString problem;
 
@@ -37,6 +44,6 @@ struct GaugeLine
         return type == other.type && valueText == other.valueText && value == other.value
             && unit == other.unit && basis == other.basis && overRange == other.overRange
             && index == other.index && time == other.time && count == other.count
-            && problem == other.problem;
+            && identity == other.identity && problem == other.problem;
     }
 };

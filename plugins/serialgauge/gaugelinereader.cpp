@@ -27,6 +27,8 @@ const Record records[] = {
     {"MEM", GaugeLine::Count, 2},
     {"END", GaugeLine::End, 2},
     {"GETMEM", GaugeLine::MemoryRequest, 1},
+    {"ID", GaugeLine::Identity, 6},
+    {"GETID", GaugeLine::IdentityRequest, 1},
 };
 
 struct Field
@@ -154,6 +156,32 @@ bool parseRange(const Field &field, int *overRange)
     else
         return false;
     return true;
+}
+
+// A name the gauge gives itself: up to 16 characters (the line's own rules
+// keep out "$", "*" and ","), at least `least`.
+bool parseName(const Field &field, int least, QString *name)
+{
+    if (field.size < least || field.size > 16)
+        return false;
+    *name = QString::fromLatin1(field.begin, int(field.size));
+    return true;
+}
+
+// "YYYY-MM-DD", or empty for none.
+bool parseDate(const Field &field, QDate *date)
+{
+    if (field.size == 0)
+        return true;
+    const char *p = field.begin;
+    if (field.size != 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (!isDigit(p[i]))
+            return false;
+    }
+    *date = QDate::fromString(QString::fromLatin1(p, 10), Qt::ISODate);
+    return date->isValid();
 }
 
 int twoDigits(const char *p)
@@ -338,6 +366,14 @@ GaugeLine GaugeLineReader::parse(const char *begin, const char *end)
             return bad(tr("bad count"));
         return line;
     case GaugeLine::MemoryRequest:
+    case GaugeLine::IdentityRequest:
+        return line;
+    case GaugeLine::Identity:
+        if (!parseName(fields[1], 1, &line.identity.model) || !parseName(fields[2], 1, &line.identity.serial)
+            || !parseName(fields[3], 1, &line.identity.firmware) || !parseName(fields[4], 0, &line.identity.probe))
+            return bad(tr("bad name"));
+        if (!parseDate(fields[5], &line.identity.calibrated))
+            return bad(tr("bad date"));
         return line;
     case GaugeLine::Stored:
         if (!parseNumber(fields[1], &line.index) || line.index < 1)

@@ -35,6 +35,9 @@ SerialGauge::SerialGauge(QObject *parent)
     connect(&download, &StoreDownload::progress, this, &SerialGauge::storeNum);
     connect(&download, &StoreDownload::message, this, &SerialGauge::message);
     connect(&skipped, &MessageThrottle::message, this, &SerialGauge::message);
+    identityWait.setSingleShot(true);
+    identityWait.setInterval(identityWaitMs);
+    connect(&identityWait, &QTimer::timeout, this, &SerialGauge::identified);
 }
 
 SerialGauge::~SerialGauge() = default;
@@ -117,15 +120,38 @@ bool SerialGauge::open(SerialDeviceInf *device)
         }
         gaugeOpen = true;
         emit message(tr("Gauge connected on %1.").arg(portPath));
+        askIdentity();
     }
     emit opened();
     return true;
+}
+
+// Older firmware ignores the request: the answer is awaited for a while,
+// never waited for.
+void SerialGauge::askIdentity()
+{
+    GaugeLine request;
+    request.type = GaugeLine::IdentityRequest;
+    port->write(GaugeFrame::encode(request));
+    identityWait.start();
+}
+
+// Only the answer to a request still open counts.
+void SerialGauge::takeIdentity(const GaugeIdentity &identity)
+{
+    if (!identityWait.isActive())
+        return;
+    identityWait.stop();
+    gaugeIdentity = identity;
+    emit identified();
 }
 
 void SerialGauge::close()
 {
     const bool wasOpen = gaugeOpen;
     gaugeOpen = false;
+    identityWait.stop();
+    gaugeIdentity = GaugeIdentity();
     download.stop();
     closePort();
     if (!wasOpen)
@@ -172,7 +198,11 @@ bool SerialGauge::takeLine(const GaugeLine &line)
     case GaugeLine::End:
         download.take(line);
         break;
+    case GaugeLine::Identity:
+        takeIdentity(line.identity);
+        break;
     case GaugeLine::MemoryRequest:
+    case GaugeLine::IdentityRequest:
         break;
     case GaugeLine::Bad:
         skipped.post(line.problem);

@@ -6,7 +6,10 @@
 #include "portwatcher.h"
 #include "storedownload.h"
 
+#include "device/gaugeidentity.h"
+
 #include <QSerialPort>
+#include <QTimer>
 
 struct GaugeLine;
 
@@ -16,13 +19,17 @@ struct GaugeLine;
 // are skipped with a message; a read error or an unplugged gauge closes it.
 // MERIDO_SERIAL_PORT=/path points it at a port of the user's choice (the
 // gauge emulator's pseudo-terminal) instead of the one found by USB ids.
-class SerialGauge : public GaugePlugin
+// On opening it asks the gauge who it is (IGaugeIdentity); a gauge that does
+// not answer within identityWaitMs has no identity.
+class SerialGauge : public GaugePlugin, public IGaugeIdentity
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IDmm_iid)
+    Q_INTERFACES(IGaugeIdentity)
 
 public:
     static constexpr qint32 baudRate = 115200;
+    static constexpr int identityWaitMs = 2000;
 
     explicit SerialGauge(QObject *parent = nullptr);
     ~SerialGauge() override;
@@ -39,8 +46,15 @@ public:
     bool isOpen() override;
     // IMyDmm
     void readStore() override;
+    // IGaugeIdentity
+    GaugeIdentity identity() const override { return gaugeIdentity; }
+
+signals:
+    void identified();
 
 private:
+    void askIdentity();
+    void takeIdentity(const GaugeIdentity &identity);
     void readPort();
     bool takeLine(const GaugeLine &line);
     void portError();
@@ -52,6 +66,8 @@ private:
     StoreDownload download;
     MessageThrottle skipped;
     PortWatcher watcher;
+    QTimer identityWait;
+    GaugeIdentity gaugeIdentity;
     bool gaugeOpen = false;
     // readPort() is running: a slot it signalled processed events.
     bool reading = false;

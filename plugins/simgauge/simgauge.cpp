@@ -87,6 +87,9 @@ bool SimGauge::open(SerialDeviceInf *device)
     liveTimer.start();
     emit message(tr("Simulated gauge opened on %1.").arg(portName));
     emit opened();
+    gaugeIdentity = {QStringLiteral("Merido"), QStringLiteral("SIM-000001"), QStringLiteral("sim"),
+                     QStringLiteral("SIM-P1"), clock().date().addDays(-90)};
+    emit identified();
     return true;
 }
 
@@ -95,6 +98,7 @@ void SimGauge::close()
     if (!gaugeOpen)
         return;
     gaugeOpen = false;
+    gaugeIdentity = GaugeIdentity();
     liveTimer.stop();
     storeTimer.stop();
     closePort();

@@ -3,6 +3,8 @@
 #include "plugins/common/gaugeplugin.h"
 #include "simreadings.h"
 
+#include "device/gaugeidentity.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -19,10 +21,12 @@
 //                           the computer's clock); it moves on by
 //                           MERIDO_SIM_CLOCK_STEP_MS (default: the interval)
 //                           per live reading, so runs repeat exactly
-class SimGauge : public GaugePlugin
+// It names itself as a simulated gauge, calibrated 90 days before its clock.
+class SimGauge : public GaugePlugin, public IGaugeIdentity
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IDmm_iid)
+    Q_INTERFACES(IGaugeIdentity)
 
 public:
     explicit SimGauge(QObject *parent = nullptr);
@@ -40,6 +44,11 @@ public:
     bool isOpen() override;
     // IMyDmm
     void readStore() override;
+    // IGaugeIdentity
+    GaugeIdentity identity() const override { return gaugeIdentity; }
+
+signals:
+    void identified();
 
 private:
     void emitLiveReading();
@@ -51,6 +60,7 @@ private:
     QTimer liveTimer;
     QTimer storeTimer;
     QElapsedTimer sinceProgress;
+    GaugeIdentity gaugeIdentity;
     bool portOpen = false;
     bool gaugeOpen = false;
     int memorySize = 0;

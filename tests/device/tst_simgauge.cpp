@@ -2,12 +2,14 @@
 #include "charts/chartline.h"
 #include "charts/dmmchart.h"
 #include "device/dmmdata.h"
+#include "device/gaugeidentity.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include <QAction>
+#include <QPluginLoader>
 #include <QTreeView>
 
 // The whole road with the simulated gauge, loaded by the window's own scan
@@ -40,6 +42,12 @@ private slots:
         QVERIFY(action("actionConnect")->isEnabled());
         action("actionConnect")->trigger();
         QVERIFY(action("actionDisconnect")->isEnabled());
+        // The gauge names itself, calibrated 90 days before its clock.
+        QPluginLoader loader(QCoreApplication::applicationDirPath() + "/Lib/libsimgauge.so");
+        auto *named = qobject_cast<IGaugeIdentity *>(loader.instance());
+        QVERIFY(named);
+        QCOMPARE(named->identity().serial, QString("SIM-000001"));
+        QCOMPARE(named->identity().calibrated, QDate(2025, 12, 2));
         QVERIFY(action("actionStart")->isEnabled());
         action("actionStart")->trigger();
 

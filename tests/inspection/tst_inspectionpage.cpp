@@ -269,25 +269,41 @@ private slots:
         QCOMPARE(field<QLabel>("lblPlan")->text(), QString("2 of 60 readings, 0 of 5 spots in area 1 of 4"));
     }
 
-    // The count an inspector enters for ISO 19840 is offered again on the
-    // next item that takes the same rule set.
-    void enteredCountIsOffered()
+    // "Readings required" follows the ISO 19840 table for the area size; a
+    // count the inspector enters overrides it, shown as such, and is offered
+    // again on the next item that takes the same rule set.
+    void requiredReadingsFollowTheTable()
     {
         newItem("Measure2");
         w.activate(w.node(1, 0));
         enterRequirements(1, 100); // ISO 19840
+        auto *count = field<QSpinBox>("spnRequiredReadings");
         field<QDoubleSpinBox>("spnAreaSize")->setValue(60);
-        QVERIFY(field<QLabel>("lblPlan")->text().contains("enter the number"));
-        field<QSpinBox>("spnRequiredReadings")->setValue(12);
-        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 12 readings (the number entered for ISO 19840)"));
+        QCOMPARE(count->value(), 30);
+        QCOMPARE(count->suffix(), QString(" (table)"));
+        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 30 readings"));
+        count->setValue(12);
+        QCOMPARE(count->suffix(), QString(" (entered)"));
+        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 12 readings (entered; the ISO 19840 table asks for 30)"));
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(120);
+        QCOMPARE(count->value(), 12);
 
         w.activate(w.node(1, 1));
-        QCOMPARE(field<QSpinBox>("spnRequiredReadings")->value(), 0);
-        QVERIFY(!field<QSpinBox>("spnRequiredReadings")->isEnabled());
+        QCOMPARE(count->value(), 0);
+        QVERIFY(!count->isEnabled());
         enterRequirements(1, 100);
-        QCOMPARE(field<QSpinBox>("spnRequiredReadings")->value(), 12);
+        QCOMPARE(count->value(), 12);
         QCOMPARE(w.item(w.node(1, 1))->inspection().requiredReadings, 12);
-        QVERIFY(field<QSpinBox>("spnRequiredReadings")->isEnabled());
+        QVERIFY(count->isEnabled());
+
+        // The table's own count follows the table again.
+        w.activate(w.node(1, 0));
+        count->setValue(40);
+        QCOMPARE(measure1()->inspection().requiredReadings, 0);
+        QCOMPARE(count->suffix(), QString(" (table)"));
+        field<QDoubleSpinBox>("spnAreaSize")->setValue(250);
+        QCOMPARE(count->value(), 50);
+        QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 50 readings"));
     }
 
     // New on an item with requirements starts the next area of the same job;

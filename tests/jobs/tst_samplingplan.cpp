@@ -51,9 +51,11 @@ private slots:
         QTest::newRow("IMO 53.9 ft², just over 5 m²") << area(RuleSet::ImoPspc, 53.9, "mil") << 0 << 2;
 
         InspectionSettings iso = area(RuleSet::Iso19840, 40);
-        QTest::newRow("ISO 19840: nothing entered") << iso << 0 << 0;
+        QTest::newRow("ISO 19840: the table") << iso << 0 << 30;
         iso.requiredReadings = 25;
         QTest::newRow("ISO 19840: as entered") << iso << 0 << 25;
+        iso.areaSize = 0;
+        QTest::newRow("ISO 19840: entered, no area size") << iso << 0 << 0;
         QTest::newRow("limits only: no plan") << area(RuleSet::LimitsOnly, 40) << 0 << 0;
         QTest::newRow("no area size: no plan") << area(RuleSet::SspcPa2, 0) << 0 << 0;
         InspectionSettings noRequirements = area(RuleSet::SspcPa2, 40);
@@ -69,7 +71,41 @@ private slots:
         const SamplingPlan plan = SamplingPlan::of(settings);
         QCOMPARE(plan.areas, areas);
         QCOMPARE(plan.readings, readings);
-        QCOMPARE(plan.entered, settings.ruleSet == RuleSet::Iso19840);
+    }
+
+    // The ISO 19840 table, worked by hand from its rows; a count the
+    // inspector enters overrides it, and the table's count stays known.
+    void iso19840Table_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("readings");
+
+        const QList<QPair<double, int>> rows{{0.5, 5},    {1.0, 5},    {1.1, 10},  {3.0, 10},  {10.0, 15},
+                                             {30.0, 20},  {100.0, 30}, {100.1, 40}, {250.0, 50}, {500.0, 70}};
+        for (const auto &row : rows)
+            QTest::addRow("%.1f m²", row.first) << row.first << row.second;
+    }
+
+    void iso19840Table()
+    {
+        QFETCH(double, size);
+        QFETCH(int, readings);
+        InspectionSettings settings = area(RuleSet::Iso19840, size);
+        SamplingPlan plan = SamplingPlan::of(settings);
+        QCOMPARE(plan.readings, readings);
+        QCOMPARE(plan.table, readings);
+        QVERIFY(!plan.entered);
+
+        settings.requiredReadings = 7;
+        plan = SamplingPlan::of(settings);
+        QCOMPARE(plan.readings, 7);
+        QCOMPARE(plan.table, readings);
+        QVERIFY(plan.entered);
+        // The page fills the count in before any requirement is set.
+        settings.ndft = 0;
+        QCOMPARE(SamplingPlan::tableReadings(settings), readings);
+        settings.ruleSet = RuleSet::ImoPspc;
+        QCOMPARE(SamplingPlan::tableReadings(settings), 0);
     }
 
     // The plan follows the area as entered, in its own unit: SSPC-PA 2 with
@@ -95,6 +131,11 @@ private slots:
         QTest::newRow("IMO 100 m²") << RuleSet::ImoPspc << 100.0 << "m²" << 20;
         QTest::newRow("IMO 250 m²") << RuleSet::ImoPspc << 250.0 << "m²" << 50;
         QTest::newRow("IMO 215.2 ft², just under 20 m²") << RuleSet::ImoPspc << 215.2 << "ft²" << 4;
+        QTest::newRow("ISO 10.7 ft², just under 1 m²") << RuleSet::Iso19840 << 10.7 << "ft²" << 5;
+        QTest::newRow("ISO 10.8 ft², just over 1 m²") << RuleSet::Iso19840 << 10.8 << "ft²" << 10;
+        QTest::newRow("ISO 1076.3 ft², just under 100 m²") << RuleSet::Iso19840 << 1076.3 << "ft²" << 30;
+        QTest::newRow("ISO 1076.4 ft², just over 100 m²") << RuleSet::Iso19840 << 1076.4 << "ft²" << 40;
+        QTest::newRow("ISO 100 m²") << RuleSet::Iso19840 << 100.0 << "m²" << 30;
     }
 
     void planKeepsTheAreaUnit()

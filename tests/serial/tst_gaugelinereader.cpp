@@ -110,6 +110,13 @@ void TestGaugeLineReader::parsesGoodLines_data()
     QTest::newRow("empty memory") << GaugeFrame::frame("MEM,0") << counted(GaugeLine::Count, 0);
     QTest::newRow("end") << GaugeFrame::frame("END,10000") << counted(GaugeLine::End, 10000);
     QTest::newRow("request") << GaugeFrame::frame("GETMEM") << counted(GaugeLine::MemoryRequest, 0);
+    GaugeLine identity = counted(GaugeLine::Identity, 0);
+    identity.identity = {"Merido 3", "MG-004711", "2.4.1", "P-1187", QDate(2026, 1, 15)};
+    QTest::newRow("identity") << GaugeFrame::frame("ID,Merido 3,MG-004711,2.4.1,P-1187,2026-01-15") << identity;
+    identity.identity = {"M", "0123456789ABCDEF", "1", "", QDate()};
+    QTest::newRow("identity: built-in probe, no calibration date")
+        << GaugeFrame::frame("ID,M,0123456789ABCDEF,1,,") << identity;
+    QTest::newRow("identity request") << GaugeFrame::frame("GETID") << counted(GaugeLine::IdentityRequest, 0);
     QTest::newRow("line feed alone") << QByteArray("$LIVE,120,um,FE,OK*4E74\n")
                                      << reading(GaugeLine::Live, "120", "um");
     QTest::newRow("lower-case checksum") << QByteArray("$LIVE,120,um,FE,OK*4e74\r\n")
@@ -155,6 +162,15 @@ void TestGaugeLineReader::rejectsBadLines_data()
     QTest::newRow("30 February") << GaugeFrame::frame("REC,1,2024-02-30T10:15:30,118,um,FE,OK") << "bad time";
     QTest::newRow("hour 24") << GaugeFrame::frame("REC,1,2024-05-01T24:00:00,118,um,FE,OK") << "bad time";
     QTest::newRow("too long") << GaugeFrame::frame("LIVE,120,um,FE,OK," + QByteArray(80, 'x')) << "too long";
+    QTest::newRow("identity without serial") << GaugeFrame::frame("ID,Merido,,2.4.1,P-1,2026-01-15") << "bad name";
+    QTest::newRow("identity, a name of 17") << GaugeFrame::frame("ID,Merido,0123456789ABCDEFG,2.4.1,P-1,")
+                                            << "bad name";
+    QTest::newRow("identity, 30 February") << GaugeFrame::frame("ID,Merido,MG-1,2.4.1,P-1,2026-02-30")
+                                           << "bad date";
+    QTest::newRow("identity, date and time") << GaugeFrame::frame("ID,Merido,MG-1,2.4.1,P-1,2026-01-15T10:00")
+                                             << "bad date";
+    QTest::newRow("identity, field missing") << GaugeFrame::frame("ID,Merido,MG-1,2.4.1,P-1")
+                                             << "wrong number of fields";
 }
 
 void TestGaugeLineReader::rejectsBadLines()

@@ -5,10 +5,12 @@
 #include "emulator.h"
 
 #include "device/dmmdata.h"
+#include "device/gaugeidentity.h"
 #include "device/interfaces.h"
 #include "plugins/common/gaugetext.h"
 #include "portwatcher.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPluginLoader>
 #include <QProcess>
@@ -17,6 +19,8 @@
 #include <memory>
 #include <unistd.h>
 #include <vector>
+
+Q_DECLARE_METATYPE(GaugeIdentity)
 
 namespace {
 const quint16 vendorId = 1155;
@@ -39,11 +43,13 @@ public:
         connect(gauge, SIGNAL(displayStore(const DmmData *)), this, SLOT(onDisplayStore(const DmmData *)));
         connect(gauge, SIGNAL(storeNum(int, int)), this, SLOT(onStoreNum(int, int)));
         connect(gauge, SIGNAL(usbRefreshed()), this, SLOT(onUsbRefreshed()));
+        connect(gauge, SIGNAL(identified()), this, SLOT(onIdentified()));
     }
 
     int opened = 0;
     int closed = 0;
     int refreshed = 0;
+    int identified = 0;
     QStringList messages;
     std::vector<std::unique_ptr<const DmmData>> live;
     std::vector<std::unique_ptr<const DmmData>> stored;
@@ -60,6 +66,7 @@ public slots:
     void onDisplayStore(const DmmData *data) { stored.emplace_back(data); }
     void onStoreNum(int total, int pos) { progress << qMakePair(total, pos); }
     void onUsbRefreshed() { ++refreshed; }
+    void onIdentified() { ++identified; }
 };
 
 // The record says what the transcript line says: the value text in the
@@ -120,6 +127,8 @@ private slots:
     void skipsDamagedLines();
     void hangUpClosesTheGauge();
     void seesTheGaugeComeAndGo();
+    void asksWhoTheGaugeIs_data();
+    void asksWhoTheGaugeIs();
 
 private:
     bool connectTo(const Emulator &emulator);
@@ -356,6 +365,49 @@ void TestSerialGauge::seesTheGaugeComeAndGo()
     QVERIFY(!receiver.messages.filter("Lost the gauge").isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(receiver.refreshed, 2, PortWatcher::intervalMs * 3);
     QVERIFY(virtualPort->findPort(vendorId, productId).isNull());
+}
+
+void TestSerialGauge::asksWhoTheGaugeIs_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<GaugeIdentity>("identity");
+
+    QTest::newRow("the emulator's own") << QString() << GaugeIdentity{"Merido", "MG-004711", "2.4.1", "P-1187",
+                                                                      QDate(2026, 1, 15)};
+    QTest::newRow("no calibration date kept") << "MD 2,A-17,1.0,," << GaugeIdentity{"MD 2", "A-17", "1.0", "", {}};
+    QTest::newRow("older firmware: no answer") << "none" << GaugeIdentity();
+}
+
+// The gauge is asked who it is on connecting; readings flow meanwhile, and
+// one that never answers is simply not identified, without holding up the
+// connection.
+void TestSerialGauge::asksWhoTheGaugeIs()
+{
+    QFETCH(QString, answer);
+    QFETCH(GaugeIdentity, identity);
+    QStringList arguments{"--rate", "50"};
+    if (!answer.isEmpty())
+        arguments << "--identity" << answer;
+    Emulator emulator(arguments);
+    auto *identityOf = qobject_cast<IGaugeIdentity *>(gauge);
+    QVERIFY(identityOf);
+    Receiver receiver(gauge);
+    QElapsedTimer connecting;
+    connecting.start();
+    QVERIFY(connectTo(emulator));
+    QVERIFY(connecting.elapsed() < 1000);
+    QCOMPARE(receiver.opened, 1);
+    QVERIFY(identityOf->identity().isNull());
+
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.identified, 1, waitMs);
+    QVERIFY(identityOf->identity() == identity);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.live.size() >= 3, waitMs);
+    QCOMPARE(receiver.skipped(), 0);
+    QTest::qWait(100);
+    QCOMPARE(receiver.identified, 1);
+
+    dmm->close();
+    QVERIFY(identityOf->identity().isNull());
 }
 
 MERIDO_TEST_MAIN(TestSerialGauge)

@@ -95,12 +95,26 @@ void GaugeEmulator::readCommands()
         setListened(false);
 }
 
+GaugeIdentity GaugeEmulator::defaultIdentity()
+{
+    return {QStringLiteral("Merido"), QStringLiteral("MG-004711"), QStringLiteral("2.4.1"),
+            QStringLiteral("P-1187"), QDate(2026, 1, 15)};
+}
+
 bool GaugeEmulator::takeCommand(const GaugeLine &line)
 {
-    if (line.type == GaugeLine::MemoryRequest)
+    if (line.type == GaugeLine::MemoryRequest) {
         startDump();
-    else if (line.type == GaugeLine::Bad)
+    } else if (line.type == GaugeLine::IdentityRequest && !options.identity.isNull()) {
+        GaugeLine answer;
+        answer.type = GaugeLine::Identity;
+        answer.identity = options.identity;
+        queue(GaugeFrame::encode(answer));
+        flush();
+    }
+    else if (line.type == GaugeLine::Bad) {
         qWarning("gauge-emulator: %s", qPrintable(line.problem));
+    }
     return true;
 }
 

@@ -36,7 +36,11 @@ public:
         int hangupAfter = -1;     // hang up after this many stored readings
         quint32 seed = 1;
         QString transcript;       // file listing every reading line sent
+        // The answer to GETID; null for a gauge that ignores it (older firmware).
+        GaugeIdentity identity = defaultIdentity();
     };
+
+    static GaugeIdentity defaultIdentity();
 
     // The terminal must be open and outlive the emulator.
     GaugeEmulator(const Options &options, PseudoTerminal *terminal, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 // gauge-emulator: plays the gauge on a pseudo-terminal. Prints the port path
 // to open on its first line of output, then runs until interrupted.
 #include "gaugeemulator.h"
+#include "gaugeframe.h"
 #include "pseudoterminal.h"
 
 #include <QCommandLineParser>
@@ -63,7 +64,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the readings and faults."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption link(QStringLiteral("link"), QStringLiteral("Also make this symbolic link to the port while running."), QStringLiteral("path"));
     const QCommandLineOption transcript(QStringLiteral("transcript"), QStringLiteral("Write every reading line sent to this file."), QStringLiteral("file"));
-    parser.addOptions({rate, liveCount, unit, basis, memory, fault, faultEvery, hangupAfter, seed, link, transcript});
+    const QCommandLineOption identity(QStringLiteral("identity"), QStringLiteral("The answer to GETID: model,serial,firmware,probe,calibration date (YYYY-MM-DD or empty); none for a gauge that ignores it."), QStringLiteral("fields"));
+    parser.addOptions({rate, liveCount, unit, basis, memory, fault, faultEvery, hangupAfter, seed, link, transcript, identity});
     parser.process(app);
 
     GaugeEmulator::Options options;
@@ -90,6 +92,17 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("unknown fault %1").arg(kind));
     }
     options.transcript = parser.value(transcript);
+    if (parser.value(identity) == QLatin1String("none")) {
+        options.identity = GaugeIdentity();
+    } else if (parser.isSet(identity)) {
+        // Read as the computer would read the answer.
+        const QByteArray answer = GaugeFrame::frame("ID," + parser.value(identity).toLatin1()).trimmed();
+        const GaugeLine line = GaugeLineReader::parse(answer.constData(), answer.constData() + answer.size());
+        if (line.type != GaugeLine::Identity)
+            return fail(QStringLiteral("--identity must be model,serial,firmware,probe,date: names of 1 to 16 "
+                                       "characters (the probe may be empty), the date YYYY-MM-DD or empty"));
+        options.identity = line.identity;
+    }
 
     PseudoTerminal terminal;
     QString error;
