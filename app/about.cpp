@@ -1,6 +1,8 @@
 // Help > About: what this program is, and where it keeps its files.
 #include "widget.h"
 
+#include "settingsplace.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>

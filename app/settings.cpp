@@ -18,7 +18,7 @@ namespace {
 const QString fileName = QStringLiteral("options.xml");
 }
 
-QString Widget::settingsFilePath() const
+QString settingsFilePath()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString folder = settingsFolder(appDir, QFileInfo(appDir).isWritable(),

@@ -8,3 +8,6 @@
 // cannot write, keeps it in the user's configuration folder instead: an
 // installed program writes nothing into its own installation.
 QString settingsFolder(const QString &executableFolder, bool executableFolderWritable, const QString &configFolder);
+
+// The window settings file, options.xml, in the folder settingsFolder picks.
+QString settingsFilePath();

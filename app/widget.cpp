@@ -165,7 +165,17 @@ void Widget::initWidget()
 void Widget::wireModules()
 {
     connect(session, &Session::message, this, &Widget::slotMessage);
-    connect(session, &Session::warning, this, &Widget::showStoreWarning);
+    // A store failure is told in a box as well, unless it is said again. Not
+    // from inside the store's work, and not before the window shows; a
+    // failure found by Close is told by Close's own question.
+    connect(session, &Session::warning, this, [this](const QString &message, bool again) {
+        slotMessage(message);
+        if (!again)
+            QTimer::singleShot(0, this, [this, message] {
+                if (!findChild<QMessageBox *>(QStringLiteral("unsavedSessionPrompt")))
+                    QMessageBox::warning(this, QString(), message);
+            });
+    });
     connect(session, &Session::busy, this, [this](const QString &text, QObject *until) {
         auto *notice = new BusyNotice(ui->statusBar, text);
         connect(until, &QObject::destroyed, this, [notice] { delete notice; });
@@ -242,20 +252,6 @@ void Widget::slotAction()
     } else if (action == ui->actionClose) {
         close();
     }
-}
-
-// A store failure is told in a box as well, unless it is said again. Not
-// from inside the store's work, and not before the window shows; a failure
-// found by Close is told by Close's own question.
-void Widget::showStoreWarning(const QString &message, bool again)
-{
-    slotMessage(message);
-    if (again)
-        return;
-    QTimer::singleShot(0, this, [this, message] {
-        if (!findChild<QMessageBox *>(QStringLiteral("unsavedSessionPrompt")))
-            QMessageBox::warning(this, QString(), message);
-    });
 }
 
 void Widget::closeEvent(QCloseEvent *event)

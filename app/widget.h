@@ -3,7 +3,6 @@
 #include "items/itemdata.h"
 
 #include <QIcon>
-#include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
 
@@ -28,9 +27,7 @@ class TvItemModel;
 struct HistogramRange;
 struct ReportColumn;
 
-namespace Ui {
-class Widget;
-}
+namespace Ui { class Widget; }
 
 // The main window: its form, its commands and views. It builds the session
 // and one facade per module, and wires them together (wireModules); each
@@ -38,14 +35,11 @@ class Widget;
 class Widget : public QMainWindow
 {
     Q_OBJECT
-
 public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
-
 signals:
     void updateDowndPos(int total, int pos);
-
 private slots:
     void initObj();
     bool loadPlugins();
@@ -80,19 +74,15 @@ private slots:
     void slotStoreNum(int total, int num);
     void slotDisplayStore(const DmmData *data);
     void on_actionAbout_triggered();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-
 private:
     void initShortcuts(); // app/shortcuts.cpp
     void wireModules();
-    void showStoreWarning(const QString &message, bool again);
-    QString settingsFilePath() const;
     void refreshItemView();
     void refreshStatistics();
     void exportExcel();
@@ -119,7 +109,6 @@ private:
     // pointers to them.
     QList<HistogramRange *> histogramRanges;
     MessageLines *messageLines = nullptr;
-
     Session *session = nullptr;
     GaugeCommands *gauge = nullptr;
     GaugeDownload *download = nullptr;

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QSvgRenderer>
 
 namespace {
 // Large enough to print sharp at the header's height, small enough to keep
@@ -34,16 +33,15 @@ SignOff signOffFrom(const QJsonValue &value)
     return SignOff{object.value(QLatin1String("name")).toString(), object.value(QLatin1String("date")).toString()};
 }
 
+// Drawn by the image plug-in for SVG at the size the logo is kept at.
 QImage renderSvg(const QString &file)
 {
-    QSvgRenderer svg(file);
-    if (!svg.isValid() || svg.defaultSize().isEmpty())
+    QImageReader reader(file, "svg");
+    const QSize size = reader.size();
+    if (size.isEmpty())
         return QImage();
-    QImage image(svg.defaultSize().scaled(logoBox, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    svg.render(&painter);
-    return image;
+    reader.setScaledSize(size.scaled(logoBox, Qt::KeepAspectRatio));
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 }
 

@@ -4,12 +4,28 @@
 #include "items/tvitemmodel.h"
 #include "session/session.h"
 #include "store/sessionstore.h"
-#include "support/testsupport.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
+
+namespace {
+DmmData *makeReading(double um)
+{
+    auto *reading = new DmmData;
+    reading->setTime(QDateTime::currentDateTime());
+    reading->setValueUm(um);
+    reading->setValueMil(um / 25.4);
+    reading->setTextUm(QString::number(um, 'f', 0));
+    reading->setTextMil(QString::number(um / 25.4, 'f', 2));
+    reading->setUnit(QStringLiteral("um"));
+    reading->setBasis(QStringLiteral("Fe"));
+    return reading;
+}
+}
 
 // The session without a window: what the window's commands do to the items,
 // the recording and the store, seen through the session's state and signals.
