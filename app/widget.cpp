@@ -9,6 +9,7 @@
 #include "device/gaugepresence.h"
 #include "device/interfaces.h"
 #include "device/pluginscan.h"
+#include "inspection/itemphotos.h"
 #include "items/datamodel.h"
 #include "items/tvitemmodel.h"
 #include "reports/reportcolumn.h"
@@ -178,6 +179,8 @@ void Widget::initConnec()
 
 void Widget::closeEvent(QCloseEvent *event)
 {
+    // Photos still being read are added, so that they are saved with the rest.
+    photos->finishAdding();
     if (!sessionSavedForClose()) {
         event->ignore();
         return;

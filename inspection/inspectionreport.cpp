@@ -11,6 +11,7 @@
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "reports/letterhead.h"
+#include "reports/picturereader.h"
 #include "reports/textcolumn.h"
 
 #include <QImage>
@@ -715,7 +716,7 @@ void InspectionReport::drawPhotos(QPainter &painter, const QRect &area, int firs
         const StoredPhoto &photo = photos.at(i);
         const int y = top + (i - first) * slot;
         const QRect frame(0, y, area.width(), slot - 3 * lineHeight);
-        const QImage image = QImage::fromData(photo.jpeg, "JPEG");
+        const QImage image = PictureReader::fromData(photo.jpeg, frame.size());
         if (!image.isNull()) {
             const QSize size = image.size().scaled(frame.size(), Qt::KeepAspectRatio);
             painter.drawImage(QRect(QPoint(frame.left() + (frame.width() - size.width()) / 2, frame.top()), size), image);

@@ -1,21 +1,49 @@
 #include "itemphotos.h"
 
 #include "items/itemdata.h"
+#include "reports/picturereader.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QUuid>
+#include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 const int jpegQuality = 85;
 // A file larger than this is no photo to keep.
 const qint64 maxFileSize = 256 * 1024 * 1024;
+
+struct PhotoRead
+{
+    QByteArray jpeg;
+    QString error;
+};
+
+PhotoRead readPhoto(const QString &file)
+{
+    PhotoRead read;
+    read.jpeg = ItemPhotos::jpegFrom(file, &read.error);
+    return read;
 }
+}
+
+// The files of one call to add, read by the thread pool and taken in the
+// order given.
+struct ItemPhotos::Adding
+{
+    QPointer<const ItemData> item;
+    QStringList files;
+    QFutureWatcher<PhotoRead> *watcher = nullptr;
+    int taken = 0;
+    QStringList refused;
+};
 
 ItemPhotos::ItemPhotos(Loader load, Saver save, QObject *parent)
     : QObject(parent)
@@ -23,6 +51,8 @@ ItemPhotos::ItemPhotos(Loader load, Saver save, QObject *parent)
     , save(std::move(save))
 {
 }
+
+ItemPhotos::~ItemPhotos() = default;
 
 QList<StoredPhoto> &ItemPhotos::listOf(const ItemData *item)
 {
@@ -43,25 +73,18 @@ QList<StoredPhoto> ItemPhotos::photos(const ItemData *item)
 
 QByteArray ItemPhotos::jpegFrom(const QString &file, QString *error)
 {
-    QImageReader reader(file);
-    // Photos from cameras and phones are turned upright as they are shown.
-    reader.setAutoTransform(true);
+    QString why;
     QImage image;
-    if (QFileInfo(file).isFile() && QFileInfo(file).size() <= maxFileSize) {
-        const QSize size = reader.size();
-        // Large pictures are decoded at their final size, which also keeps
-        // a huge one from filling the memory.
-        if (size.isValid() && qMax(size.width(), size.height()) > ItemPhotos::maxSide)
-            reader.setScaledSize(size.scaled(ItemPhotos::maxSide, ItemPhotos::maxSide, Qt::KeepAspectRatio));
-        image = reader.read();
-    }
+    // Photos from cameras and phones are turned upright as they are shown.
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() <= maxFileSize)
+        image = PictureReader::read(file, QSize(maxSide, maxSide), &why, true);
     if (image.isNull()) {
         *error = QCoreApplication::translate("ItemPhotos", "The photo cannot be read: %1")
                      .arg(QDir::toNativeSeparators(file));
+        if (!why.isEmpty())
+            *error += QLatin1Char('\n') + why;
         return QByteArray();
     }
-    if (qMax(image.width(), image.height()) > ItemPhotos::maxSide)
-        image = image.scaled(ItemPhotos::maxSide, ItemPhotos::maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (image.hasAlphaChannel()) {
         QImage opaque(image.size(), QImage::Format_RGB32);
         opaque.fill(Qt::white);
@@ -75,17 +98,74 @@ QByteArray ItemPhotos::jpegFrom(const QString &file, QString *error)
     return jpeg;
 }
 
-bool ItemPhotos::add(const ItemData *item, const QString &file, QString *error)
+void ItemPhotos::add(const ItemData *item, const QStringList &files)
 {
-    const QByteArray jpeg = jpegFrom(file, error);
-    if (jpeg.isEmpty())
-        return false;
+    if (files.isEmpty())
+        return;
+    adding.push_back(std::make_unique<Adding>());
+    Adding *request = adding.back().get();
+    request->item = item;
+    request->files = files;
+    request->watcher = new QFutureWatcher<PhotoRead>(this);
+    filesAsked += files.size();
+    connect(request->watcher, &QFutureWatcherBase::resultsReadyAt, this, [this, request] { takeRead(*request); });
+    connect(request->watcher, &QFutureWatcherBase::finished, this, [this, request] { finish(request, true); });
+    request->watcher->setFuture(QtConcurrent::mapped(files, readPhoto));
+    emit progress(filesDone, filesAsked);
+}
+
+void ItemPhotos::takeRead(Adding &request)
+{
+    const QFuture<PhotoRead> future = request.watcher->future();
+    const int before = request.taken;
+    while (request.taken < request.files.size() && future.isResultReadyAt(request.taken)) {
+        const PhotoRead read = future.resultAt(request.taken);
+        const QString &file = request.files.at(request.taken++);
+        // A photo read for an item deleted meanwhile goes with the item.
+        if (!request.item)
+            continue;
+        if (read.jpeg.isEmpty())
+            request.refused << read.error;
+        else
+            append(request.item, file, read.jpeg);
+    }
+    filesDone += request.taken - before;
+    if (request.taken > before)
+        emit progress(filesDone, filesAsked);
+}
+
+void ItemPhotos::finish(Adding *request, bool tell)
+{
+    takeRead(*request);
+    const QStringList reasons = request->refused;
+    // Finished, the watcher may be in the middle of telling so.
+    request->watcher->disconnect(this);
+    request->watcher->deleteLater();
+    const auto found = std::find_if(adding.begin(), adding.end(), [request](const auto &a) { return a.get() == request; });
+    adding.erase(found);
+    if (adding.empty()) {
+        filesDone = filesAsked = 0;
+        emit progress(0, 0);
+    }
+    if (tell && !reasons.isEmpty())
+        emit refused(reasons);
+}
+
+void ItemPhotos::finishAdding()
+{
+    while (!adding.empty()) {
+        adding.front()->watcher->waitForFinished();
+        finish(adding.front().get(), false);
+    }
+}
+
+void ItemPhotos::append(const ItemData *item, const QString &file, const QByteArray &jpeg)
+{
     StoredPhoto photo{QUuid::createUuid().toString(QUuid::WithoutBraces), QDateTime::currentMSecsSinceEpoch(),
                       QFileInfo(file).completeBaseName(), jpeg};
     listOf(item).append(photo);
     save(item, StoreChange::AddPhoto, photo);
     emit changed(item);
-    return true;
 }
 
 void ItemPhotos::remove(const ItemData *item, const QString &key)

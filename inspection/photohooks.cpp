@@ -26,18 +26,16 @@ void Widget::initPhotos()
     auto *strip = new PhotoStrip;
     static_cast<QBoxLayout *>(inspectionPage->layout())->addWidget(strip);
 
+    // The files are read off the window's thread; the strip shows how far
+    // that has come, and the files refused are named when all are read.
     const auto add = [this](const QStringList &files) {
-        if (!activeItem)
-            return;
-        QStringList refused;
-        for (const QString &file : files) {
-            QString error;
-            if (!photos->add(activeItem, file, &error))
-                refused << error;
-        }
-        if (!refused.isEmpty())
-            QMessageBox::warning(this, QString(), refused.join(QLatin1Char('\n')));
+        if (activeItem)
+            photos->add(activeItem, files);
     };
+    connect(photos, &ItemPhotos::progress, strip, &PhotoStrip::showProgress);
+    connect(photos, &ItemPhotos::refused, this, [this](const QStringList &reasons) {
+        QMessageBox::warning(this, QString(), reasons.join(QLatin1Char('\n')));
+    });
     connect(strip, &PhotoStrip::addRequested, this, add);
     acceptImageDrops(inspectionPage, add);
     connect(strip, &PhotoStrip::removeRequested, this, [this](const QString &key) {

@@ -1,9 +1,12 @@
 #include "dlgexport.h"
 #include "ui_dlgexport.h"
 
+#include "reports/pdfreport.h"
+#include "reports/picturereader.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QImageReader>
+#include <QFileInfo>
 #include <QMessageBox>
 
 dlgExport::dlgExport(QWidget *parent)
@@ -75,18 +78,23 @@ void dlgExport::on_btnScenePic_clicked()
 
 // A path typed for the report's scene picture counts like a chosen one, but
 // only when it names a picture that can be read; otherwise the report would
-// be written without it while the export claimed success.
+// be written without it while the export claimed success. A chosen picture
+// that is there must be readable too; one that has gone is left out.
 void dlgExport::accept()
 {
     const QString typed = ui->edtSceneName->text();
-    if (m_exportType == 3 && typed != m_sceneFile) {
-        if (!typed.isEmpty() && QImageReader(typed).read().isNull()) {
-            QMessageBox::warning(this, QString(),
-                                 tr("The scene picture cannot be read:\n%1").arg(QDir::toNativeSeparators(typed)));
+    if (m_exportType == 3 && !typed.isEmpty() && (typed != m_sceneFile || QFileInfo::exists(typed))) {
+        QString why;
+        if (PictureReader::read(typed, PdfReport::scenePictureBox, &why).isNull()) {
+            QString text = tr("The scene picture cannot be read:\n%1").arg(QDir::toNativeSeparators(typed));
+            if (!why.isEmpty())
+                text += QLatin1Char('\n') + why;
+            QMessageBox::warning(this, QString(), text);
             ui->edtSceneName->setFocus();
             return;
         }
-        m_sceneFile = typed;
     }
+    if (m_exportType == 3)
+        m_sceneFile = typed;
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
 #include "pdfreport.h"
 
 #include "reportcolumn.h"
+#include "reports/picturereader.h"
 
 #include <QAbstractItemModel>
 #include <QDateTime>
@@ -104,7 +105,8 @@ void PdfReport::drawFirstPage(QPainter &painter, int pictureHeight, int lineHeig
     int y = lineHeight;
     int drawn = 0;
     if (!sceneFile.isEmpty() && QFileInfo::exists(sceneFile)) {
-        drawn = drawHeaded(painter, y, lineHeight, tr("Scene picture:"), QImage(sceneFile), pictureHeight);
+        drawn = drawHeaded(painter, y, lineHeight, tr("Scene picture:"),
+                           PictureReader::read(sceneFile, scenePictureBox), pictureHeight);
         y += lineHeight;
     }
     y += 2 * lineHeight + drawn;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QAbstractItemModel;
@@ -22,6 +23,10 @@ class PdfReport
 public:
     // The model and the columns must outlive the report.
     PdfReport(const QAbstractItemModel &model, const QList<ReportColumn *> &columns);
+
+    // The most of the scene picture the first page can show at the writer's
+    // resolution (A4 at 1200 dpi); a larger one is read scaled down to it.
+    static constexpr QSize scenePictureBox{9600, 4600};
 
     // An empty name, or one of a missing file, leaves the scene picture out.
     void setSceneFile(const QString &fileName) { sceneFile = fileName; }

@@ -1,6 +1,7 @@
 #include "reportsettings.h"
 
 #include "reports/exportfile.h"
+#include "reports/picturereader.h"
 #include "store/privatefile.h"
 
 #include <QBuffer>
@@ -88,7 +89,7 @@ ReportSettings ReportSettings::fromJson(const QByteArray &json)
     settings.reviewedBy = signOffFrom(object.value(QLatin1String("reviewedBy")));
     const QByteArray logo = QByteArray::fromBase64(object.value(QLatin1String("logo")).toString().toLatin1());
     // A logo that no longer reads as a picture is dropped, not drawn broken.
-    if (!QImage::fromData(logo, "PNG").isNull())
+    if (!PictureReader::fromData(logo, logoBox).isNull())
         settings.logo = logo;
     return settings;
 }
@@ -121,23 +122,21 @@ QByteArray ReportSettings::readLogo(const QString &file, QString *error)
 {
     const QFileInfo info(file);
     QImage image;
+    QString why;
     if (info.isFile() && info.size() <= maxLogoFileSize) {
         if (info.suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
             image = renderSvg(file);
         } else {
-            QImageReader reader(file);
-            const QByteArray format = reader.format();
+            const QByteArray format = QImageReader(file).format();
             if (format == "png" || format == "jpeg")
-                image = reader.read();
+                image = PictureReader::read(file, logoBox, &why);
         }
     }
     if (image.isNull()) {
-        *error = tr("The logo cannot be read: %1\nChoose a PNG, JPEG or SVG picture.")
-                     .arg(QDir::toNativeSeparators(file));
+        *error = tr("The logo cannot be read: %1\n%2")
+                     .arg(QDir::toNativeSeparators(file), why.isEmpty() ? tr("Choose a PNG, JPEG or SVG picture.") : why);
         return QByteArray();
     }
-    if (image.width() > logoBox.width() || image.height() > logoBox.height())
-        image = image.scaled(logoBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -147,5 +146,5 @@ QByteArray ReportSettings::readLogo(const QString &file, QString *error)
 
 QImage ReportSettings::logoImage() const
 {
-    return QImage::fromData(logo, "PNG");
+    return PictureReader::fromData(logo, logoBox);
 }

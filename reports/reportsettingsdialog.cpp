@@ -1,8 +1,12 @@
 #include "reportsettingsdialog.h"
 #include "ui_reportsettingsdialog.h"
 
+#include "reports/picturereader.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QtConcurrent>
 
 ReportSettingsDialog::ReportSettingsDialog(const QString &file, QWidget *parent)
     : QDialog(parent)
@@ -25,6 +29,7 @@ ReportSettingsDialog::ReportSettingsDialog(const QString &file, QWidget *parent)
     logo = settings.logo;
     showLogo();
     connect(ui->btnLogo, &QPushButton::clicked, this, &ReportSettingsDialog::chooseLogo);
+    connect(&reading, &QFutureWatcherBase::finished, this, &ReportSettingsDialog::logoRead);
     connect(ui->btnRemoveLogo, &QPushButton::clicked, this, [this] {
         logo.clear();
         showLogo();
@@ -66,25 +71,41 @@ void ReportSettingsDialog::chooseLogo()
                                                         tr("Pictures (*.png *.jpg *.jpeg *.svg)"));
     if (chosen.isEmpty())
         return;
-    QString error;
-    const QByteArray read = ReportSettings::readLogo(chosen, &error);
-    if (read.isEmpty()) {
-        QMessageBox::warning(this, QString(), error);
-        return;
-    }
-    logo = read;
+    // Read off the window's thread; until it is read, the logo can be
+    // neither changed nor saved.
+    ui->btnLogo->setEnabled(false);
+    ui->btnRemoveLogo->setEnabled(false);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    ui->lblLogoPreview->setPixmap(QPixmap());
+    ui->lblLogoPreview->setText(tr("reading…"));
+    reading.setFuture(QtConcurrent::run([chosen] {
+        QString error;
+        const QByteArray png = ReportSettings::readLogo(chosen, &error);
+        return qMakePair(png, error);
+    }));
+}
+
+void ReportSettingsDialog::logoRead()
+{
+    const QPair<QByteArray, QString> read = reading.result();
+    ui->btnLogo->setEnabled(true);
+    ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    if (!read.first.isEmpty())
+        logo = read.first;
     showLogo();
+    if (read.first.isEmpty())
+        QMessageBox::warning(this, QString(), read.second);
 }
 
 void ReportSettingsDialog::showLogo()
 {
-    const QImage image = QImage::fromData(logo, "PNG");
+    const QSize box = ui->lblLogoPreview->minimumSize();
+    const QImage image = PictureReader::fromData(logo, box);
     ui->btnRemoveLogo->setEnabled(!image.isNull());
     if (image.isNull()) {
         ui->lblLogoPreview->setPixmap(QPixmap());
         ui->lblLogoPreview->setText(tr("none"));
         return;
     }
-    const QSize box = ui->lblLogoPreview->minimumSize();
     ui->lblLogoPreview->setPixmap(QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }

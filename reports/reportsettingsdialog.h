@@ -3,6 +3,8 @@
 #include "reports/reportsettings.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
+#include <QPair>
 
 namespace Ui {
 class ReportSettingsDialog;
@@ -24,9 +26,12 @@ public:
 
 private:
     void chooseLogo();
+    void logoRead();
     void showLogo();
 
     Ui::ReportSettingsDialog *ui;
     QString file;
     QByteArray logo;
+    // The chosen logo file as PNG, or the reason it was refused.
+    QFutureWatcher<QPair<QByteArray, QString>> reading;
 };

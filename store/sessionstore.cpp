@@ -606,7 +606,10 @@ QList<StoredPhoto> SessionStore::loadPhotos(qint64 item)
         return photos;
     QSqlQuery query(database(m_connection));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, added_ms, caption, jpeg FROM photos WHERE item_id = ? ORDER BY added_ms, id"));
+    // Photos added in the same millisecond (several read at once) keep the
+    // order they were added in, which is the order they were written in.
+    query.prepare(QStringLiteral("SELECT id, added_ms, caption, jpeg FROM photos WHERE item_id = ?"
+                                 " ORDER BY added_ms, rowid"));
     query.addBindValue(m_ids.databaseIds.value(item));
     query.exec();
     while (query.next())

@@ -1,4 +1,5 @@
 #include "app/widget.h"
+#include "hostilepictures.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/itemphotos.h"
 #include "items/itemdata.h"
@@ -7,6 +8,7 @@
 #include "support/windowdriver.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QImageReader>
@@ -15,11 +17,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -67,6 +71,59 @@ class TestItemPhotos : public QObject
             answers << clickMessageBox(QMessageBox::Ok, message);
         answerModals(answers);
         w.window->findChild<QPushButton *>("btnAddPhoto")->click();
+        // The files are read off the window's thread.
+        QTRY_VERIFY(progressBar()->isHidden());
+        if (message)
+            QTRY_VERIFY(!message->isEmpty());
+    }
+    // The inspection report to report.pdf, through its button.
+    void writeReport()
+    {
+        answerModals({[this](QWidget *chooser) {
+                          auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
+                          edit->setText(path("report.pdf"));
+                          QTest::keyClick(edit, Qt::Key_Return);
+                      },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.window->findChild<QPushButton *>("btnReport")->click();
+    }
+    // Drops files on the Inspection tab as a file manager does.
+    void dropFiles(const QStringList &files)
+    {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
+        QMimeData mime;
+        mime.setUrls(urls);
+        auto *page = w.window->findChild<InspectionPage *>();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &drop);
+    }
+    QProgressBar *progressBar() const { return w.window->findChild<QProgressBar *>("barPhotosRead"); }
+    // The photos of the item as the store keeps them, by caption.
+    QHash<QString, QByteArray> storedPhotos()
+    {
+        QHash<QString, QByteArray> photos;
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "photos-check");
+            db.setDatabaseName(path("store/session.db"));
+            if (db.open()) {
+                QSqlQuery query("SELECT caption, jpeg FROM photos", db);
+                while (query.next())
+                    photos.insert(query.value(0).toString(), query.value(1).toByteArray());
+            }
+        }
+        QSqlDatabase::removeDatabase("photos-check");
+        return photos;
+    }
+    void writeFile(const QString &name, const QByteArray &contents)
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), qint64(contents.size()));
     }
 
 private slots:
@@ -124,20 +181,13 @@ private slots:
         addWithButton({path("north wall.png")});
         QCOMPARE(captions(), QStringList{"north wall"});
 
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(path("weld 4.jpg"))});
-        auto *page = w.window->findChild<InspectionPage *>();
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(page, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(page, &drop);
-        QCOMPARE(captions(), (QStringList{"north wall", "weld 4"}));
+        dropFiles({path("weld 4.jpg")});
+        QTRY_COMPARE(captions(), (QStringList{"north wall", "weld 4"}));
 
         strip()->item(1)->setText("Weld 4, after repair");
         reopen();
         QCOMPARE(captions(), (QStringList{"north wall", "Weld 4, after repair"}));
-        QVERIFY(!strip()->item(0)->icon().isNull());
+        QTRY_VERIFY(!strip()->item(0)->icon().isNull());
     }
 
     // A file that is no picture is refused with its name; the others are
@@ -153,6 +203,142 @@ private slots:
         addWithButton({path("notes.jpg"), path("ok.png")}, &message);
         QCOMPARE(message, "The photo cannot be read: " + QDir::toNativeSeparators(path("notes.jpg")));
         QCOMPARE(captions(), QStringList{"ok"});
+    }
+
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("why");
+
+        QTest::newRow("grey PNG of 30000 × 30000")
+            << "grey.png" << "It is 30000 × 30000 pixels: reading it would take 3434 MB of memory, more than the 256 MB allowed.";
+        QTest::newRow("colour PNG of 20000 × 20000")
+            << "colour.png" << "It is 20000 × 20000 pixels: reading it would take 1526 MB of memory, more than the 256 MB allowed.";
+        QTest::newRow("JPEG cut short")
+            << "cut.jpg" << "The file ends before the picture does: it is damaged or was not copied whole.";
+    }
+
+    // Refused within a second, without the memory a decode would take, with
+    // the reason; the files added with it are kept.
+    void hostileFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, why);
+
+        QVERIFY(writeHugePng(path("grey.png"), QSize(30000, 30000), false));
+        QVERIFY(writeHugePng(path("colour.png"), QSize(20000, 20000), true));
+        savePicture(path("whole.jpg"), QSize(800, 600), "JPEG");
+        QFile whole(path("whole.jpg"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        writeFile("cut.jpg", whole.readAll().left(int(whole.size() / 2)));
+
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        QString message;
+        addWithButton({path(file), path("whole.jpg")}, &message);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemoryMb() < 300, qPrintable(QString::number(peakMemoryMb())));
+        QCOMPARE(message, "The photo cannot be read: " + QDir::toNativeSeparators(path(file)) + "\n" + why);
+        QCOMPARE(captions(), QStringList{"whole"});
+    }
+
+    // A camera's 12,000 × 9,000 photo is decoded scaled down and kept at
+    // the photos' size.
+    void largeCameraPhoto()
+    {
+        {
+            QImage large(12000, 9000, QImage::Format_Grayscale8);
+            large.fill(90);
+            QVERIFY(large.save(path("camera.jpg"), "JPEG"));
+        }
+        addWithButton({path("camera.jpg")});
+        QCOMPARE(captions(), QStringList{"camera"});
+        w.closeWindow();
+        QCOMPARE(QImage::fromData(storedPhotos().value("camera")).size(), QSize(2000, 1500));
+        w.openConnected();
+    }
+
+    // Twenty phone photos dropped at once: the window keeps answering while
+    // they are read, shows how far it has come, and adds them in order, the
+    // order they come back in after a restart.
+    void manyPhotosAtOnce()
+    {
+        writeFile("phone.jpg", phonePhotoJpeg());
+        QStringList files;
+        QStringList names;
+        for (int i = 1; i <= 20; ++i) {
+            names << QString("IMG_%1").arg(i, 4, 10, QChar('0'));
+            files << path(names.last() + ".jpg");
+            QVERIFY(QFile::copy(path("phone.jpg"), files.last()));
+        }
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticks.start(10);
+        dropFiles(files);
+        QVERIFY(!progressBar()->isHidden());
+        QCOMPARE(progressBar()->maximum(), 20);
+        QTRY_COMPARE_WITH_TIMEOUT(captions().size(), 20, 60000);
+        ticks.stop();
+        // Reading them on the window's thread held it for seconds; a busy
+        // machine may keep it waiting for a processor a little.
+#ifdef MERIDO_SANITIZED
+        const qint64 allowed = 3000;
+#else
+        const qint64 allowed = 1000;
+#endif
+        QVERIFY2(longestGap < allowed, qPrintable(QString::number(longestGap)));
+        QCOMPARE(captions(), names);
+        QTRY_VERIFY(progressBar()->isHidden());
+        reopen();
+        QCOMPARE(captions(), names);
+    }
+
+    // Photos that the store holds but that cannot be read (a huge picture,
+    // a cut one) neither hold up the start nor the report: they show no
+    // thumbnail and are left out of the report.
+    void unreadableStoredPhotos()
+    {
+        savePicture(path("one.png"), QSize(400, 300));
+        savePicture(path("two.png"), QSize(400, 300));
+        addWithButton({path("one.png"), path("two.png")});
+        w.closeWindow();
+        QVERIFY(writeHugePng(path("bomb.png"), QSize(30000, 30000), false));
+        QFile bomb(path("bomb.png"));
+        QVERIFY(bomb.open(QIODevice::ReadOnly));
+        const QByteArray two = storedPhotos().value("two");
+        {
+            auto db = QSqlDatabase::addDatabase("QSQLITE", "photos-edit");
+            db.setDatabaseName(path("store/session.db"));
+            QVERIFY(db.open());
+            QSqlQuery edit(db);
+            QVERIFY(edit.prepare("UPDATE photos SET jpeg = ? WHERE caption = ?"));
+            for (const auto &change : {qMakePair(bomb.readAll(), QString("one")), qMakePair(two.left(two.size() / 2), QString("two"))}) {
+                edit.addBindValue(change.first);
+                edit.addBindValue(change.second);
+                QVERIFY(edit.exec());
+            }
+        }
+        QSqlDatabase::removeDatabase("photos-edit");
+
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        w.openConnected();
+        // The strip fills as the store hands the photos over, once it is checked.
+        QTRY_COMPARE_WITH_TIMEOUT(captions(), (QStringList{"one", "two"}), 5000);
+        QTRY_VERIFY(strip()->item(0)->toolTip().contains("30000 × 30000 pixels"));
+        QTRY_VERIFY(strip()->item(1)->toolTip().contains("damaged"));
+        QVERIFY(strip()->item(0)->icon().isNull());
+        writeReport();
+        QVERIFY(QFileInfo(path("report.pdf")).size() > 0);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemoryMb() < 300, qPrintable(QString::number(peakMemoryMb())));
     }
 
     // Removing asks first; the answer No keeps the photo.
@@ -217,13 +403,7 @@ private slots:
         for (const char *name : {"one", "two", "three"})
             savePicture(path(QString(name) + ".png"), QSize(1200, 900));
         addWithButton({path("one.png"), path("two.png"), path("three.png")});
-        answerModals({[this](QWidget *chooser) {
-                                auto *edit = chooser->findChild<QLineEdit *>("fileNameEdit");
-                                edit->setText(path("report.pdf"));
-                                QTest::keyClick(edit, Qt::Key_Return);
-                            },
-                            clickMessageBox(QMessageBox::Ok)});
-        w.window->findChild<QPushButton *>("btnReport")->click();
+        writeReport();
 
         const auto text = [this](int page) {
             QProcess pdf;

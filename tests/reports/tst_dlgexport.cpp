@@ -1,3 +1,4 @@
+#include "hostilepictures.h"
 #include "reportfixtures.h"
 #include "reports/dlgexport.h"
 
@@ -6,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 // The export dialog on its own.
 class TestDlgExport : public QObject
@@ -15,7 +17,11 @@ class TestDlgExport : public QObject
     static QWidget *sceneRow(dlgExport &dialog) { return dialog.findChild<QWidget *>("wgtScene"); }
     static QLineEdit *sceneEdit(dlgExport &dialog) { return dialog.findChild<QLineEdit *>("edtSceneName"); }
 
+    QTemporaryDir dir;
+
 private slots:
+    void initTestCase() { QVERIFY(writeHugePng(dir.filePath("huge.png"), QSize(30000, 30000), false)); }
+
     void initialState()
     {
         dlgExport dialog;
@@ -75,15 +81,19 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("sceneFile");
+        QTest::addColumn<QString>("why");
 
         const QString picture = fixture("scene.png");
         const QString notAPicture = fixture("calc.xlsx");
-        QTest::newRow("a readable picture") << "rbPdf" << picture << true << picture;
-        QTest::newRow("emptied: no picture") << "rbPdf" << "" << true << "";
-        QTest::newRow("a missing file") << "rbPdf" << "/no/such/typed.png" << false << "/earlier.png";
-        QTest::newRow("a file that is no picture") << "rbPdf" << notAPicture << false << "/earlier.png";
-        QTest::newRow("a folder") << "rbPdf" << QString(MERIDO_FIXTURES) << false << "/earlier.png";
-        QTest::newRow("not the report: not read") << "rbChart" << "/no/such/typed.png" << true << "/earlier.png";
+        QTest::newRow("a readable picture") << "rbPdf" << picture << true << picture << QString();
+        QTest::newRow("emptied: no picture") << "rbPdf" << "" << true << "" << QString();
+        QTest::newRow("a missing file") << "rbPdf" << "/no/such/typed.png" << false << "/earlier.png" << QString();
+        QTest::newRow("a file that is no picture") << "rbPdf" << notAPicture << false << "/earlier.png" << QString();
+        QTest::newRow("a folder") << "rbPdf" << QString(MERIDO_FIXTURES) << false << "/earlier.png" << QString();
+        QTest::newRow("a picture too large to read")
+            << "rbPdf" << dir.filePath("huge.png") << false << "/earlier.png"
+            << "\nIt is 30000 × 30000 pixels: reading it would take 3434 MB of memory, more than the 256 MB allowed.";
+        QTest::newRow("not the report: not read") << "rbChart" << "/no/such/typed.png" << true << "/earlier.png" << QString();
     }
 
     // A typed path counts like a chosen one when it names a readable
@@ -94,6 +104,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(QString, sceneFile);
+        QFETCH(QString, why);
 
         dlgExport dialog;
         dialog.setSceneFile("/earlier.png");
@@ -109,7 +120,7 @@ private slots:
 
         QCOMPARE(dialog.isVisible(), !accepted);
         QCOMPARE(dialog.result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
-        QCOMPARE(message, accepted ? QString() : "The scene picture cannot be read:\n" + QDir::toNativeSeparators(typed));
+        QCOMPARE(message, accepted ? QString() : "The scene picture cannot be read:\n" + QDir::toNativeSeparators(typed) + why);
         QCOMPARE(dialog.sceneFile(), sceneFile);
     }
 

@@ -1,11 +1,15 @@
+#include "hostilepictures.h"
 #include "reportfixtures.h"
+#include "reports/letterhead.h"
 #include "reports/reportsettings.h"
 #include "reports/reportsettingsdialog.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,6 +44,7 @@ private slots:
                               "<rect width='200' height='100' fill='#0000ff'/></svg>");
         writeFile("broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\"");
         writeFile("text.png", "not a picture");
+        QVERIFY(writeHugePng(path("bomb.png"), QSize(30000, 30000), false));
         writeFile("truncated.png", [this] {
             QFile png(path("wide.png"));
             png.open(QIODevice::ReadOnly);
@@ -64,6 +69,9 @@ private slots:
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("{\"company\": ");
         QTest::newRow("a broken logo is dropped") << QByteArray("{\"logo\": \"bm90IGEgcGljdHVyZQ==\"}");
+        QFile bomb(path("bomb.png"));
+        bomb.open(QIODevice::ReadOnly);
+        QTest::newRow("a huge logo is dropped") << "{\"logo\": \"" + bomb.readAll().toBase64() + "\"}";
     }
 
     // Give the default settings: reports as without the feature.
@@ -82,32 +90,43 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QString>("why");
 
-        QTest::newRow("PNG, scaled to fit") << "wide.png" << QSize(1200, 400) << qRgb(255, 0, 0);
-        QTest::newRow("JPEG, kept") << "small.jpg" << QSize(300, 100) << qRgb(254, 0, 0);
-        QTest::newRow("a PNG named .jpg") << "renamed.jpg" << QSize(30, 10) << qRgb(255, 0, 0);
-        QTest::newRow("SVG, drawn") << "logo.svg" << QSize(800, 400) << qRgb(0, 0, 255);
-        QTest::newRow("missing") << "missing.png" << QSize() << QRgb(0);
-        QTest::newRow("text") << "text.png" << QSize() << QRgb(0);
-        QTest::newRow("truncated") << "truncated.png" << QSize() << QRgb(0);
-        QTest::newRow("broken SVG") << "broken.svg" << QSize() << QRgb(0);
-        QTest::newRow("a folder") << "" << QSize() << QRgb(0);
+        const QString choose = "Choose a PNG, JPEG or SVG picture.";
+        QTest::newRow("PNG, scaled to fit") << "wide.png" << QSize(1200, 400) << qRgb(255, 0, 0) << QString();
+        QTest::newRow("JPEG, kept") << "small.jpg" << QSize(300, 100) << qRgb(254, 0, 0) << QString();
+        QTest::newRow("a PNG named .jpg") << "renamed.jpg" << QSize(30, 10) << qRgb(255, 0, 0) << QString();
+        QTest::newRow("SVG, drawn") << "logo.svg" << QSize(800, 400) << qRgb(0, 0, 255) << QString();
+        QTest::newRow("missing") << "missing.png" << QSize() << QRgb(0) << choose;
+        QTest::newRow("text") << "text.png" << QSize() << QRgb(0) << choose;
+        QTest::newRow("truncated") << "truncated.png" << QSize() << QRgb(0) << choose;
+        QTest::newRow("broken SVG") << "broken.svg" << QSize() << QRgb(0) << choose;
+        QTest::newRow("a folder") << "" << QSize() << QRgb(0) << choose;
+        QTest::newRow("PNG of 30000 × 30000")
+            << "bomb.png" << QSize() << QRgb(0)
+            << "It is 30000 × 30000 pixels: reading it would take 3434 MB of memory, more than the 256 MB allowed.";
     }
 
     // A readable logo is kept as PNG no larger than the header needs; any
-    // other file is refused with the reason.
+    // other file is refused with the reason, within a second and without
+    // the memory a huge picture would take.
     void logo()
     {
         QFETCH(QString, file);
         QFETCH(QSize, size);
         QFETCH(QRgb, colour);
+        QFETCH(QString, why);
 
         QString error;
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
         const QByteArray png = ReportSettings::readLogo(path(file), &error);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemoryMb() < 300, qPrintable(QString::number(peakMemoryMb())));
         if (!size.isValid()) {
             QVERIFY(png.isEmpty());
-            QCOMPARE(error, "The logo cannot be read: " + QDir::toNativeSeparators(path(file))
-                                + "\nChoose a PNG, JPEG or SVG picture.");
+            QCOMPARE(error, "The logo cannot be read: " + QDir::toNativeSeparators(path(file)) + "\n" + why);
             return;
         }
         QVERIFY(error.isEmpty());
@@ -116,6 +135,27 @@ private slots:
         const QRgb centre = image.pixel(size.width() / 2, size.height() / 2);
         QVERIFY2(qAbs(qRed(centre) - qRed(colour)) < 8 && qAbs(qBlue(centre) - qBlue(colour)) < 8,
                  qPrintable(QString::number(centre, 16)));
+    }
+
+    // A logo that came into the settings some other way is read with the
+    // same care when a report paints it: a huge one is left out at once.
+    void hugeLogoNotPainted()
+    {
+        ReportSettings settings = letterheadSettings();
+        QFile bomb(path("bomb.png"));
+        QVERIFY(bomb.open(QIODevice::ReadOnly));
+        settings.logo = bomb.readAll();
+        QImage page(2480, 600, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        QPainter painter(&page);
+        Letterhead(settings).drawHeader(painter, page.width());
+        painter.end();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(peakMemoryMb() < 300, qPrintable(QString::number(peakMemoryMb())));
+        QVERIFY(settings.logoImage().isNull());
     }
 
     // Every field reaches the file; an unreadable logo is refused and the
@@ -136,8 +176,11 @@ private slots:
         answerModals({[this](QWidget *chooser) { chooseFile(chooser, path("text.png")); },
                       clickMessageBox(QMessageBox::Ok, &message)});
         dialog.findChild<QPushButton *>("btnLogo")->click();
-        QVERIFY(message.startsWith("The logo cannot be read"));
+        // The file is read off the window's thread; meanwhile OK waits.
+        QVERIFY(!dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
+        QTRY_VERIFY(message.startsWith("The logo cannot be read"));
         QCOMPARE(dialog.settings().logo, before.logo);
+        QVERIFY(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
 
         dialog.findChild<QPushButton *>("btnRemoveLogo")->click();
         dialog.findChild<QLineEdit *>("edtClient")->setText("  Harbour Board ");

@@ -625,6 +625,24 @@ private slots:
                  3);
     }
 
+    // Photos come back in the order they were added, also those added in
+    // the same millisecond (several read at once), whatever their keys.
+    void photosComeBackInTheOrderAdded()
+    {
+        {
+            auto store = openStore();
+            const qint64 item = store->createItem("Measure1", 1);
+            for (const QString key : {"c", "b", "a"})
+                store->changePhoto(item, StoreChange::AddPhoto, {key, 1000, "photo " + key, "jpeg"});
+            store->changePhoto(item, StoreChange::AddPhoto, {"0", 1001, "later", "jpeg"});
+        }
+        auto store = openStore();
+        QStringList captions;
+        for (const StoredPhoto &photo : store->loadPhotos(store->items().value(0).id))
+            captions << photo.caption;
+        QCOMPARE(captions, (QStringList{"photo c", "photo b", "photo a", "later"}));
+    }
+
     // Readings recorded while the store cannot be opened get their order
     // numbers once it opens, after the readings in the file: an exclusion
     // made meanwhile lands on the reading it named.

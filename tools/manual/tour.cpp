@@ -12,6 +12,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -366,8 +367,12 @@ QImage Tour::reportSettings()
                       name->setText(logoFile);
                       QTest::keyClick(name, Qt::Key_Return);
                   });
-        QTest::qWait(50);
-        picture = dialog->grab().toImage();
+        // The logo is read off the window's thread.
+        auto *removeLogo = dialog->findChild<QPushButton *>(QStringLiteral("btnRemoveLogo"));
+        if (QTest::qWaitFor([removeLogo] { return removeLogo->isEnabled(); }, 5000)) {
+            QTest::qWait(50);
+            picture = dialog->grab().toImage();
+        }
         static_cast<QDialog *>(dialog)->accept();
     });
     return picture;
@@ -426,6 +431,10 @@ QImage Tour::photoStrip()
         name->setText(files.join(QLatin1Char(' ')));
         QTest::keyClick(name, Qt::Key_Return);
     });
+    // The photos and their thumbnails are made off the window's thread.
+    auto *list = child<QListWidget>("lstPhotos");
+    if (!QTest::qWaitFor([list] { return list->count() == 2 && !list->item(1)->icon().isNull(); }, 10000))
+        return QImage();
     settle();
     return child<QWidget>("grpPhotos")->grab().toImage();
 }
