@@ -6,9 +6,13 @@
 //   photo_add_20_ms         twenty 4000 × 3000 phone photos dropped at once,
 //                           until the last is shown
 //   photo_add_20_gap_ms     the longest the window did not answer meanwhile
+//   logo_bomb_ms            the same PNG chosen as the reports' logo, until
+//                           it is refused
+//   logo_bomb_peak_mb       the most memory the process held meanwhile
 #include "app/widget.h"
 #include "hostilepictures.h"
 #include "inspection/photostrip.h"
+#include "reports/reportsettings.h"
 #include "support/benchutil.h"
 
 #include <QApplication>
@@ -67,6 +71,19 @@ int main(int argc, char *argv[])
         peaks << peakMemoryMb();
     }
 
+    QVector<double> logoTimes;
+    QVector<double> logoPeaks;
+    for (int i = 0; i < 3; ++i) {
+        resetPeakMemory();
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!ReportSettings::readLogo(bomb, &error).isEmpty() || !error.contains(QStringLiteral("30000 × 30000")))
+            qFatal("the logo was not refused: %s", qPrintable(error));
+        logoTimes << timer.nsecsElapsed() / 1e6;
+        logoPeaks << peakMemoryMb();
+    }
+
     QFile phone(dir.filePath(QStringLiteral("phone.jpg")));
     if (!phone.open(QIODevice::WriteOnly) || phone.write(phonePhotoJpeg()) <= 0)
         qFatal("cannot write the phone photo");
@@ -96,5 +113,7 @@ int main(int argc, char *argv[])
     printFigure("photo_add_bomb_peak_mb", median(peaks), "MB", 0);
     printFigure("photo_add_20_ms", addMs, "ms", 0);
     printFigure("photo_add_20_gap_ms", double(gap), "ms", 0);
+    printFigure("logo_bomb_ms", median(logoTimes), "ms", 1);
+    printFigure("logo_bomb_peak_mb", median(logoPeaks), "MB", 0);
     return 0;
 }
