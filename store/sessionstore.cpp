@@ -211,6 +211,7 @@ void SessionStore::forgetContents()
 {
     m_queue.clear();
     m_items.clear();
+    m_gauges.clear();
     m_activeItem = 0;
     m_ids = StoreIds();
     m_names.clear();
@@ -361,6 +362,7 @@ bool SessionStore::checkIntegrity(QSqlDatabase db)
 bool SessionStore::readContents(QSqlDatabase db, int version)
 {
     QList<Item> items;
+    QList<RegisteredGauge> gauges;
     qint64 active = 0;
     StoreIds ids;
     if (version > 0) {
@@ -385,6 +387,9 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
         if (!takeIdsPastReadings(db, ids))
             return false;
     }
+    // The register came with version 7.
+    if (version >= 7 && !readGauges(db, gauges))
+        return false;
     // Ids handed out before the store opened stay as they are.
     m_ids.nextId = ids.nextId;
     m_ids.nextSeq = ids.nextSeq;
@@ -397,6 +402,7 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     m_nextSeq = m_firstSeq + m_provisionalSeqs;
     for (StoreChange &change : m_queue)
         change.readingSeq = storeSeq(change.readingSeq);
+    m_gauges = gauges;
     if (m_nextItem != 1) {
         mergeStoredItems(items);
         return true;
@@ -651,6 +657,41 @@ void SessionStore::setActiveItem(qint64 item)
 void SessionStore::expectReadings(qint64 item, int readings)
 {
     queue({StoreChange::Expect, item, {}, readings, {}});
+}
+
+void SessionStore::putGauge(const RegisteredGauge &gauge)
+{
+    StoreChange change{StoreChange::Gauge, 0, {}, 0, {}};
+    change.gauge = gauge;
+    queue(change);
+}
+
+void SessionStore::removeGauge(const QString &serial, const QString &probe)
+{
+    StoreChange change{StoreChange::ForgetGauge, 0, {}, 0, {}};
+    change.gauge.serial = serial;
+    change.gauge.probe = probe;
+    queue(change);
+}
+
+bool SessionStore::readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT serial, probe, model, certificate, calibrated, due, accuracy_fixed,"
+                                   " accuracy_percent, accuracy_unit FROM gauges ORDER BY serial, probe")))
+        return false;
+    while (query.next()) {
+        RegisteredGauge gauge;
+        gauge.serial = query.value(0).toString();
+        gauge.probe = query.value(1).toString();
+        gauge.model = query.value(2).toString();
+        gauge.certificate = query.value(3).toString();
+        gauge.calibrated = QDate::fromString(query.value(4).toString(), Qt::ISODate);
+        gauge.due = QDate::fromString(query.value(5).toString(), Qt::ISODate);
+        gauge.accuracy = {query.value(6).toDouble(), query.value(7).toDouble(), query.value(8).toString()};
+        gauges << gauge;
+    }
+    return true;
 }
 
 void SessionStore::excludeReading(qint64 item, qint64 readingSeq, const QString &reason)

@@ -57,7 +57,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -102,6 +102,9 @@ public:
     // creation, and the id of the item that was active (0 for none).
     QList<Item> items() const { return m_items; }
     qint64 activeItem() const { return m_activeItem; }
+    // The register of gauges as the store held it when it was opened, by
+    // serial number and probe.
+    QList<RegisteredGauge> gauges() const { return m_gauges; }
     // The readings of an item as written so far, oldest first; the caller
     // owns them. Call it before queuing readings for that item.
     QList<DmmData *> loadReadings(qint64 item);
@@ -136,6 +139,10 @@ public:
     // Adds, removes or captions a photo: kind is AddPhoto, RemovePhoto or
     // PhotoCaption.
     void changePhoto(qint64 item, StoreChange::Kind kind, const StoredPhoto &photo);
+    // Keeps a register entry, in place of the one of the same gauge and
+    // probe; forgets the entry of a gauge and probe.
+    void putGauge(const RegisteredGauge &gauge);
+    void removeGauge(const QString &serial, const QString &probe);
 
     // With the outbox on, every change written from now on is also put in
     // the team store's outbox, in the same transaction. dropSent() removes
@@ -186,6 +193,7 @@ private:
     bool migrate(QSqlDatabase db, int version);
     static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
+    static bool readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
     static bool countImportedReadings(QSqlDatabase db, QList<Item> &items);
     void mergeStoredItems(const QList<Item> &stored);
@@ -208,6 +216,7 @@ private:
     Mode m_mode = Mode::Off;
     std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
+    QList<RegisteredGauge> m_gauges;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;
     // The changes being written, and the outcome of their write.

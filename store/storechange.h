@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspection/gaugeregister.h"
 #include "inspection/storedphoto.h"
 #include "store/storedreading.h"
 
@@ -10,7 +11,7 @@
 // One change of the session's items, waiting to be written.
 struct StoreChange
 {
-    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion, Expect, Resend };
+    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion, Expect, Resend, Gauge, ForgetGauge };
     Kind kind;
     qint64 item; // for Sent: the last outbox row the team store holds
     QString name; // Create and Rename; the JSON text for Settings; the reason for Exclusion; the global id for Resend
@@ -21,6 +22,9 @@ struct StoreChange
     // the store; below zero while the store's numbers are not known yet. An
     // Exclusion with an empty reason includes the reading again.
     qint64 readingSeq = 0;
+    // Gauge: the register's entry to keep, replacing the one of the same
+    // gauge and probe; ForgetGauge: the serial and probe of the one to drop.
+    RegisteredGauge gauge = {};
 };
 // Its members are all relocatable: a long queue moves by memmove.
 Q_DECLARE_TYPEINFO(StoreChange, Q_MOVABLE_TYPE);

@@ -56,6 +56,15 @@ QStringList migrationTo(int to)
         // reading, cleared after its last, so that an import cut short by a
         // crash is known as such; NULL for an item not being imported.
         return {QStringLiteral("ALTER TABLE items ADD COLUMN expected_readings BIGINT")};
+    case 7:
+        // The register of gauges and probes, one row for each gauge and
+        // probe (an empty probe for one built in); dates as YYYY-MM-DD,
+        // NULL when not known; the accuracy the maker states, ± (fixed in
+        // the accuracy's unit + percent).
+        return {QStringLiteral("CREATE TABLE gauges (serial TEXT NOT NULL, probe TEXT NOT NULL, model TEXT NOT NULL,"
+                               " certificate TEXT NOT NULL, calibrated TEXT, due TEXT,"
+                               " accuracy_fixed DOUBLE PRECISION NOT NULL, accuracy_percent DOUBLE PRECISION NOT NULL,"
+                               " accuracy_unit TEXT NOT NULL, PRIMARY KEY (serial, probe))")};
     // A later version adds its columns here.
     default:
         return {};

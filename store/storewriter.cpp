@@ -208,6 +208,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         return !m_outbox || outboxed(m_outbox->dropSent(change.item, &outboxError), outboxError, failure);
     if (change.kind == StoreChange::Resend)
         return !m_outbox || outboxed(m_outbox->resend(change.name, &outboxError), outboxError, failure);
+    if (change.kind == StoreChange::Gauge || change.kind == StoreChange::ForgetGauge)
+        return writeGauge(change, failure);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
@@ -298,6 +300,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     case StoreChange::Sent:
     case StoreChange::Exclusion:
     case StoreChange::Resend:
+    case StoreChange::Gauge:
+    case StoreChange::ForgetGauge:
         break;
     }
     return run(query, failure)
@@ -319,6 +323,31 @@ bool StoreWriter::writeExclusion(const StoreChange &change, qint64 id, QSqlError
         return true;
     QString outboxError;
     return !m_outbox || outboxed(m_outbox->add(change, id, change.readingSeq, &outboxError), outboxError, failure);
+}
+
+// A register entry replaces the row of its gauge and probe.
+bool StoreWriter::writeGauge(const StoreChange &change, QSqlError *failure)
+{
+    const RegisteredGauge &gauge = change.gauge;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("DELETE FROM gauges WHERE serial = ? AND probe = ?"));
+    query.addBindValue(gauge.serial);
+    query.addBindValue(gauge.probe);
+    if (!run(query, failure))
+        return false;
+    if (change.kind == StoreChange::ForgetGauge)
+        return true;
+    const auto date = [](const QDate &day) {
+        return day.isValid() ? QVariant(day.toString(Qt::ISODate)) : QVariant(QVariant::String);
+    };
+    query.prepare(QStringLiteral("INSERT INTO gauges (serial, probe, model, certificate, calibrated, due,"
+                                 " accuracy_fixed, accuracy_percent, accuracy_unit) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &value : {QVariant(gauge.serial), QVariant(gauge.probe), QVariant(gauge.model),
+                                  QVariant(gauge.certificate), date(gauge.calibrated), date(gauge.due),
+                                  QVariant(gauge.accuracy.fixed), QVariant(gauge.accuracy.percent),
+                                  QVariant(gauge.accuracy.unit)})
+        query.addBindValue(value);
+    return run(query, failure);
 }
 
 // Whether the changes from `first` on start with a full statement's worth

@@ -518,21 +518,54 @@ private slots:
         execOnFile("DROP TABLE outbox");
         execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
         execOnFile("ALTER TABLE items DROP COLUMN expected_readings");
+        execOnFile("DROP TABLE gauges");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
             QCOMPARE(store->mode(), SessionStore::Mode::Saving);
             QCOMPARE(store->items().value(0).name, QString("Measure1"));
             QVERIFY(store->items().value(0).settings.isEmpty());
+            QVERIFY(store->gauges().isEmpty());
             store->setItemSettings(store->items().value(0).id, "{\"ndft\":120}");
+            store->putGauge({"Merido", "MG-1", "", "C-1", {}, {}, {}});
         }
         {
             auto store = openStore();
             QCOMPARE(store->items().value(0).settings, QString("{\"ndft\":120}"));
+            QCOMPARE(store->gauges().value(0).serial, QString("MG-1"));
         }
         QCOMPARE(storedReadings(), 3);
         QCOMPARE(valueOnFile("SELECT count(*) FROM items WHERE length(gid) <> 36 OR gid IS NULL").toInt(), 0);
         QCOMPARE(valueOnFile("SELECT length(value) FROM store_info WHERE name = 'device_id'").toInt(), 36);
+    }
+
+    // The register of gauges comes back entry for entry: a gauge kept
+    // again replaces its row, one with another probe is an entry of its own,
+    // a removed one is gone; no date and the mil accuracy come back as such.
+    void gaugeRegisterComesBack()
+    {
+        const RegisteredGauge first{"Merido",    "MG-004711", "P-1187", "CAL-2026-017", QDate(2026, 1, 15),
+                                    QDate(2027, 1, 15), {1, 2, "um"}};
+        RegisteredGauge otherProbe = first;
+        otherProbe.probe = "P-2001";
+        RegisteredGauge builtIn{"Merido Mini", "MM-12", "", "", {}, {}, {0.04, 1.5, "mil"}};
+        RegisteredGauge recalibrated = first;
+        recalibrated.certificate = "CAL-2027-003";
+        recalibrated.calibrated = QDate(2027, 1, 10);
+        recalibrated.due = QDate(2028, 1, 10);
+        {
+            auto store = openStore();
+            store->putGauge(first);
+            store->putGauge(otherProbe);
+            store->putGauge(builtIn);
+            store->flush();
+            store->putGauge(recalibrated);
+            store->removeGauge("MG-004711", "P-2001");
+            store->removeGauge("MG-999", "");
+        }
+        auto store = openStore();
+        QCOMPARE(store->gauges(), (QList<RegisteredGauge>{recalibrated, builtIn}));
+        QCOMPARE(valueOnFile("SELECT count(*) FROM gauges WHERE calibrated IS NULL").toInt(), 1);
     }
 
     // An exclusion is kept with its reading, named by its order number, and
