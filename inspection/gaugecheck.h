@@ -57,7 +57,10 @@ struct GaugeCheck
     QString deviationText() const;
     QString toleranceText() const;
     // The check as the coverage of readings counts it.
-    CheckRecord record() const { return {gauge, time, passed(), description()}; }
+    CheckRecord record() const
+    {
+        return {gauge, time, passed(), description(), Thickness::fromValue(standard.stated, standard.unit)};
+    }
 
 private:
     // The tolerance is tolerance() / tolerance scale steps, exactly.

@@ -16,16 +16,18 @@ class TestGaugeCoverage : public QObject
 
     // A timeline, one minute a step: "a" and "b" are readings of gauges A
     // and B, "A+" and "A-" a passed and a failed check of A (so "B+", "B-"),
-    // "?" a reading of no known gauge; "a|A-" a reading and a check at the
-    // same minute. Readings are numbered 1, 2, … in order.
+    // "A+150" one on a standard of 150 µm, "?" a reading of no known gauge;
+    // "a|A-" a reading and a check at the same minute. Readings are numbered
+    // 1, 2, … in order.
     static void timeline(const QString &steps, QList<CheckRecord> &checks, QList<ReadingRecord> &readings)
     {
         int minute = 0;
         for (const QString &step : steps.split(' ', Qt::SkipEmptyParts)) {
             for (const QString &event : step.split('|')) {
                 const QString gauge = event.left(1).toUpper() == "?" ? QString() : event.left(1).toUpper();
-                if (event.size() == 2)
-                    checks << CheckRecord{gauge, at(minute), event.endsWith('+'), event};
+                if (event.size() >= 2 && (event.at(1) == '+' || event.at(1) == '-'))
+                    checks << CheckRecord{gauge, at(minute), event.at(1) == '+', event,
+                                          event.size() > 2 ? event.mid(2).toInt() * Thickness::perMicrometre : -1};
                 else
                     readings << ReadingRecord{readings.size() + 1, at(minute), gauge};
             }
@@ -78,21 +80,41 @@ private slots:
     void item_data()
     {
         QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("ndft"); // µm; 0 for none
         QTest::addColumn<bool>("covered");
         QTest::addColumn<QString>("verdict");
         QTest::addColumn<QString>("note");
 
-        QTest::newRow("no check kept: nothing said") << "a a" << false << "" << "";
-        QTest::newRow("covered") << "A+ a a A+" << true << "" << "";
-        QTest::newRow("no check after yet") << "A+ a a" << false << ""
+        QTest::newRow("no check kept: nothing said") << "a a" << 0 << false << "" << "";
+        QTest::newRow("covered") << "A+ a a A+" << 0 << true << "" << "";
+        QTest::newRow("no check after yet") << "A+ a a" << 0 << false << ""
                                             << "No passed gauge check after the last reading.";
-        QTest::newRow("none before") << "a A+ a A+" << false << ""
+        QTest::newRow("none before") << "a A+ a A+" << 0 << false << ""
                                      << "No passed gauge check before the first reading.";
-        QTest::newRow("two gauges, one unchecked after") << "A+ B+ a b A+" << false << ""
+        QTest::newRow("two gauges, one unchecked after") << "A+ B+ a b A+" << 0 << false << ""
                                                         << "No passed gauge check after the last reading.";
         QTest::newRow("suspect: the earliest failed check named")
-            << "A+ B+ a b B- A-" << false << "NOT VALID — gauge verification failed at 13:04 (B-)"
+            << "A+ B+ a b B- A-" << 0 << false << "NOT VALID — gauge verification failed at 13:04 (B-)"
             << "No passed gauge check after the last reading.";
+
+        // ISO 19840: the uncoated substrate and standards above and below
+        // the NDFT, taken since the gauge's last failed check.
+        const QString iso = "A+0 A+150 A+80 a a A+0 A+150 A+80";
+        QTest::newRow("ISO: the three before and after") << iso << 100 << true << "" << "";
+        QTest::newRow("ISO: the NDFT itself counts as above") << QString(iso).replace("150", "100") << 100 << true << ""
+                                                               << "";
+        QTest::newRow("ISO: one standard short before") << "A+0 A+150 a A+0 A+150 A+80" << 100 << false << ""
+                                                         << "Before the first reading, no passed check on a "
+                                                            "standard below the NDFT.";
+        QTest::newRow("ISO: a failed check starts the set over")
+            << "A+0 A+150 A+80 A-150 A+150 a A+0 A+150 A+80" << 100 << false << ""
+            << "Before the first reading, no passed check on the uncoated substrate, a standard below the NDFT.";
+        QTest::newRow("ISO: two short after") << "A+0 A+150 A+80 a A+150" << 100 << false << ""
+                                              << "After the last reading, no passed check on the uncoated "
+                                                 "substrate, a standard below the NDFT.";
+        QTest::newRow("ISO: checks of unknown standards") << "A+ a A+" << 100 << false << ""
+                                                          << "No passed gauge check before the first reading.\n"
+                                                             "No passed gauge check after the last reading.";
     }
 
     void item()
@@ -101,7 +123,8 @@ private slots:
         QList<CheckRecord> checks;
         QList<ReadingRecord> readings;
         timeline(steps, checks, readings);
-        const ItemCoverage coverage = ItemCoverage::of(checks, readings);
+        QFETCH(int, ndft);
+        const ItemCoverage coverage = ItemCoverage::of(checks, readings, ndft * Thickness::perMicrometre);
         QTEST(coverage.isCovered(), "covered");
         QTEST(coverage.verdictText(), "verdict");
         QTEST(coverage.note(), "note");
