@@ -236,20 +236,24 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
     // line counts the failing ones.
     const QVector<InspectionStatistics::Area> &areas = s.areas();
     const int perArea = InspectionStatistics::spotsPerArea;
+    // The standard's own term, with the area's size, so that these lines
+    // cannot be read as an item called "Area 1".
+    const QString area = s.settings().unit == QLatin1String("um") ? tr("10 m² area") : tr("100 ft² area");
     const int linesOfAreas = 10;
     if (areas.isEmpty())
-        rules << areaRule(tr("Area mean"), s.areaSum(), s.measuredSpots(), s.areaPasses(), false);
+        rules << areaRule(tr("%1 mean").arg(area), s.areaSum(), s.measuredSpots(), s.areaPasses(), false);
     else if (areas.size() > linesOfAreas)
-        rules << RuleResult{tr("Area means (%1 spots each)").arg(perArea),
+        rules << RuleResult{tr("%1 means (%2 spots each)").arg(area).arg(perArea),
                             tr("%1 of %2 outside").arg(s.failingAreas()).arg(areas.size()),
                             rangeText(write.limit(r.areaLow(), 1), write.limit(r.maximum, 1)),
                             s.failingAreas() == 0, true, s.failingAreas() > 0};
     else
         for (int a = 0; a < areas.size(); ++a)
-            rules << areaRule(tr("Area %1 mean").arg(a + 1), areas.at(a).sum, areas.at(a).measuredSpots,
+            rules << areaRule(tr("%1 %2 mean").arg(area).arg(a + 1), areas.at(a).sum, areas.at(a).measuredSpots,
                               areas.at(a).passed, true);
     if (!areas.isEmpty() && spots % perArea > 0)
-        notes << tr("Area %1 incomplete: %2 of %3 spots, not judged yet")
+        notes << tr("%1 %2 incomplete: %3 of %4 spots, not judged yet")
+                     .arg(area)
                      .arg(areas.size() + 1)
                      .arg(spots % perArea)
                      .arg(perArea);
