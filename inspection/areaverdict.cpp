@@ -34,6 +34,37 @@ AreaVerdict AreaVerdict::of(const InspectionStatistics &statistics, const ItemCo
     return verdict;
 }
 
+QString AreaVerdict::reason() const
+{
+    auto tr = [](const char *text) { return QCoreApplication::translate("AreaVerdict", text); };
+    switch (outcome) {
+    case Pass:
+        return QString();
+    case NotValid:
+        return gauge;
+    case Incomplete:
+        return missing;
+    case None:
+        return rules.rules.isEmpty() ? tr("no requirements") : tr("nothing judged yet");
+    case Fail:
+        break;
+    }
+    // The first two rules failed, then how many more.
+    QStringList failed;
+    int more = 0;
+    for (const RuleResult &rule : rules.rules) {
+        if (!rule.judged || rule.passed)
+            continue;
+        if (failed.size() < 2)
+            failed << tr("%1: %2, required %3").arg(rule.rule, rule.measured, rule.required);
+        else
+            ++more;
+    }
+    if (more > 0)
+        failed << tr("%1 more failed").arg(more);
+    return failed.join(QStringLiteral("; "));
+}
+
 QString AreaVerdict::text(Outcome outcome)
 {
     if (outcome == Incomplete)

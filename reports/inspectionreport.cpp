@@ -169,7 +169,7 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         contents();
         if (header)
             painter.translate(0, -header);
-        drawFooter(painter, page, ++number);
+        Letterhead::drawFooter(painter, page, created, itemName, ++number, numbered);
     };
     drawPage([&] { drawFirstPage(painter, area); });
     for (int p = 0; p < photoPages; ++p)
@@ -729,13 +729,3 @@ void InspectionReport::drawPhotos(QPainter &painter, const QRect &area, int firs
     }
 }
 
-void InspectionReport::drawFooter(QPainter &painter, const QRect &page, int number)
-{
-    const QRect foot(0, page.bottom() - lineHeight, page.width(), lineHeight);
-    painter.setPen(QPen(Qt::black, mm(0.2)));
-    painter.drawLine(0, foot.top() - mm(1), page.width(), foot.top() - mm(1));
-    painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
-                     tr("Report date: %1").arg(created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
-    painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, itemName);
-    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(numbered));
-}

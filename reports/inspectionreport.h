@@ -98,7 +98,6 @@ private:
     void drawPhotos(QPainter &painter, const QRect &area, int first);
     void layOutExcluded(QPainter &painter, const QRect &area);
     void drawExcluded(QPainter &painter, const QRect &area, int first, int last);
-    void drawFooter(QPainter &painter, const QRect &page, int number);
     Entries readingEntries() const;
     Entries spotEntries() const;
     QString thickness(double value) const;

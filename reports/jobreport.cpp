@@ -3,17 +3,20 @@
 #include "inspection/areaverdict.h"
 #include "inspection/samplingplan.h"
 
-#include "reports/inspectionreport.h"
 #include "inspection/thickness.h"
+#include "reports/inspectionreport.h"
+#include "reports/letterhead.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <functional>
 #include <memory>
 
 namespace {
 // The share of the page width each column of the cover table takes.
-const double shares[] = {0.09, 0.12, 0.09, 0.11, 0.08, 0.11, 0.05, 0.06, 0.06, 0.06, 0.05, 0.12};
+const double shares[] = {0.09, 0.10, 0.08, 0.08, 0.06, 0.06, 0.04, 0.055, 0.055, 0.055, 0.045, 0.085, 0.155};
+const int columnCount = sizeof shares / sizeof *shares;
 
 QString orDash(const QString &text)
 {
@@ -26,6 +29,27 @@ QFont sized(QFont font, double points, bool bold = false)
     font.setBold(bold);
     return font;
 }
+
+int mm(const QPainter &painter, double millimetres)
+{
+    return qRound(millimetres * painter.device()->logicalDpiY() / 25.4);
+}
+
+// Text wrapped at word ends, or anywhere in a word longer than the box is
+// wide; the box's height is ignored. Draws it when asked, and returns the
+// height it takes: at least one line.
+int wrapped(QPainter &painter, const QRect &box, int alignment, const QString &text, bool paint)
+{
+    const QRect tall(box.left(), box.top(), box.width(), 1000 * painter.fontMetrics().lineSpacing());
+    const int byWords = alignment | Qt::AlignTop | Qt::TextWordWrap;
+    const int flags = painter.boundingRect(tall, byWords, text).width() <= box.width()
+                          ? byWords
+                          : alignment | Qt::AlignTop | Qt::TextWrapAnywhere;
+    const QRect needed = painter.boundingRect(tall, flags, text);
+    if (paint)
+        painter.drawText(tall, flags, text);
+    return qMax(painter.fontMetrics().lineSpacing(), needed.height());
+}
 }
 
 JobReport::JobReport(const QList<JobArea> &areas)
@@ -36,7 +60,8 @@ JobReport::JobReport(const QList<JobArea> &areas)
 QStringList JobReport::coverHeadings()
 {
     return {tr("Item"), tr("Area / location"), tr("Coat"), tr("Rule set"), tr("Size"), tr("Readings"),
-            tr("Unit"), tr("Mean"), tr("Min"),  tr("Max"),      tr("SD"),        tr("Verdict")};
+            tr("Unit"), tr("Mean"), tr("Min"),  tr("Max"),      tr("SD"),        tr("Verdict"),
+            tr("Why")};
 }
 
 QStringList JobReport::coverLine(const JobArea &area)
@@ -45,6 +70,7 @@ QStringList JobReport::coverLine(const JobArea &area)
     const InspectionSettings &settings = s.settings();
     const int decimals = decimalsFor(settings.unit);
     const bool any = s.count() > 0;
+    const AreaVerdict verdict = AreaVerdict::of(s);
     auto thickness = [&](double value) { return any ? QString::number(value, 'f', decimals) : QStringLiteral("—"); };
     const SamplingPlan plan = SamplingPlan::of(settings);
     const int taken = s.total();
@@ -64,7 +90,8 @@ QStringList JobReport::coverLine(const JobArea &area)
             thickness(s.minimum()),
             thickness(s.maximum()),
             s.count() > 1 ? QString::number(s.standardDeviation(), 'f', decimals) : QStringLiteral("—"),
-            AreaVerdict::of(s).outcomeText()};
+            verdict.outcomeText(),
+            verdict.reason()};
 }
 
 QString JobReport::inspectorsOf(const QList<JobArea> &areas)
@@ -78,13 +105,25 @@ QString JobReport::inspectorsOf(const QList<JobArea> &areas)
     return names.join(QStringLiteral(", "));
 }
 
+QString JobReport::jobName() const
+{
+    return areas.isEmpty() ? QString() : areas.first().statistics.settings().job.project;
+}
+
+AreaVerdict::Outcome JobReport::overallVerdict() const
+{
+    QList<AreaVerdict::Outcome> outcomes;
+    for (const JobArea &jobArea : areas)
+        outcomes << AreaVerdict::of(jobArea.statistics).outcome;
+    return overallOutcome(outcomes);
+}
+
 bool JobReport::write(QIODevice *device)
 {
     if (!created.isValid())
         created = QDateTime::currentDateTime();
     QPdfWriter writer(device);
-    const QString project = areas.isEmpty() ? QString() : areas.first().statistics.settings().job.project;
-    InspectionReport::setUp(writer, pageSize, tr("Job report: %1").arg(project));
+    InspectionReport::setUp(writer, pageSize, tr("Job report: %1").arg(jobName()));
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
@@ -92,126 +131,187 @@ bool JobReport::write(QIODevice *device)
     const QFont body = sized(painter.font(), 9);
     painter.setFont(body);
     lineHeight = painter.fontMetrics().lineSpacing();
+    const Letterhead letterhead(reportSettings);
+    const int header = letterhead.headerHeight(painter);
+    const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
 
     // Each area's report is laid out first, so that every page can say how
-    // many there are; its values are let go once drawn.
+    // many there are; its values are let go once drawn. The job is signed
+    // once, at the end, so the areas' reports have no sign-off of their own.
+    ReportSettings areaSettings = reportSettings;
+    areaSettings.inspectedBy = SignOff();
+    areaSettings.reviewedBy = SignOff();
     std::vector<std::unique_ptr<InspectionReport>> reports;
     int areaPages = 0;
-    for (const JobArea &area : areas) {
-        reports.push_back(std::make_unique<InspectionReport>(area.name, area.readings, area.statistics));
+    for (const JobArea &jobArea : areas) {
+        reports.push_back(std::make_unique<InspectionReport>(jobArea.name, jobArea.readings, jobArea.statistics));
         reports.back()->setDate(created);
-        reports.back()->setReportSettings(reportSettings);
-        reports.back()->setPhotos(area.photos);
+        reports.back()->setReportSettings(areaSettings);
+        reports.back()->setPhotos(jobArea.photos);
         areaPages += reports.back()->layOut(painter, page);
         painter.setFont(body);
     }
-    // The cover table goes on for as many pages as it needs.
-    int coverPages = 0;
-    for (int first = 0; first < areas.size() || coverPages == 0;) {
-        if (coverPages > 0)
-            writer.newPage();
-        first = drawCover(painter, page, first);
-        ++coverPages;
+    // The cover table goes on for as many pages as it needs: counted first,
+    // then drawn.
+    QList<int> coverStarts;
+    for (int first = 0; first < areas.size() || coverStarts.isEmpty();) {
+        coverStarts << first;
+        first = drawCover(painter, area, first, false);
+        painter.setFont(body);
     }
-    pages = coverPages + areaPages;
-    int number = coverPages;
+    pages = coverStarts.size() + areaPages + 1;
+    int number = 0;
+    auto drawPage = [&](const std::function<void()> &contents) {
+        if (number > 0)
+            writer.newPage();
+        letterhead.drawHeader(painter, page.width());
+        painter.translate(0, header);
+        contents();
+        painter.translate(0, -header);
+        painter.setFont(body);
+        Letterhead::drawFooter(painter, page, created, jobName(), ++number, pages);
+    };
+    for (int first : coverStarts)
+        drawPage([&] { drawCover(painter, area, first, true); });
     for (auto &report : reports) {
         writer.newPage();
         report->draw(writer, painter, number + 1, pages);
         number += report->pageCount();
         painter.setFont(body);
     }
+    drawPage([&] { drawSignOff(painter, area); });
     return painter.end();
 }
 
-// The cover page, or a continuation of its table; returns the first area
-// that did not fit.
-int JobReport::drawCover(QPainter &painter, const QRect &page, int firstArea)
+// The title, the job's details and the overall verdict from the top of the
+// cover; returns the y below them.
+int JobReport::drawCoverHead(QPainter &painter, int width, bool paint)
 {
     const QFont body = painter.font();
+    painter.setFont(sized(body, 18, true));
     int y = 0;
-    if (firstArea == 0) {
-        const InspectionSettings first = areas.isEmpty() ? InspectionSettings() : areas.first().statistics.settings();
-        painter.setFont(sized(body, 18, true));
-        y += painter.fontMetrics().height();
-        painter.drawText(0, y, tr("Coating thickness job report"));
+    y += wrapped(painter, QRect(0, y, width, 0), Qt::AlignLeft,
+                 reportSettings.title.isEmpty() ? tr("Coating thickness job report") : reportSettings.title, paint);
+    y += lineHeight;
+    QList<QPair<QString, QString>> details{{tr("Job"), orDash(jobName())},
+                                           {tr("Client"), orDash(reportSettings.client)},
+                                           {tr("Reference"), orDash(reportSettings.reference)}};
+    if (!reportSettings.reportNumber.trimmed().isEmpty())
+        details << qMakePair(tr("Report number"), reportSettings.reportNumber);
+    const InspectionSettings first = areas.isEmpty() ? InspectionSettings() : areas.first().statistics.settings();
+    details << qMakePair(tr("Structure"), orDash(first.job.structure))
+            << qMakePair(tr("Date"), created.toString(QStringLiteral("yyyy-MM-dd")))
+            << qMakePair(tr("Inspectors"), orDash(inspectorsOf(areas)))
+            << qMakePair(tr("Areas"), QString::number(areas.size()));
+    const int captionWidth = mm(painter, 35);
+    for (const auto &line : details) {
+        painter.setFont(sized(body, 11, true));
+        if (paint)
+            painter.drawText(QRect(0, y, captionWidth, lineHeight), Qt::AlignLeft | Qt::AlignTop, line.first);
         painter.setFont(sized(body, 11));
-        y += lineHeight;
-        const QList<QPair<QString, QString>> details{{tr("Project"), orDash(first.job.project)},
-                                                     {tr("Structure"), orDash(first.job.structure)},
-                                                     {tr("Inspector"), orDash(inspectorsOf(areas))},
-                                                     {tr("Date"), created.toString(QStringLiteral("yyyy-MM-dd"))},
-                                                     {tr("Areas"), QString::number(areas.size())}};
-        const int captionWidth = page.width() / 5;
-        for (const auto &line : details) {
-            y += painter.fontMetrics().lineSpacing();
-            painter.setFont(sized(body, 11, true));
-            painter.drawText(0, y, line.first);
-            painter.setFont(sized(body, 11));
-            painter.drawText(captionWidth, y, painter.fontMetrics().elidedText(line.second, Qt::ElideRight,
-                                                                               page.width() - captionWidth));
-        }
+        y += wrapped(painter, QRect(captionWidth, y, width - captionWidth, 0), Qt::AlignLeft, line.second, paint);
+    }
 
-        QList<AreaVerdict::Outcome> outcomes;
-        for (const JobArea &area : areas)
-            outcomes << AreaVerdict::of(area.statistics).outcome;
-        const AreaVerdict::Outcome overall = overallOutcome(outcomes);
-        y += lineHeight * 2;
-        painter.setFont(sized(body, 13, true));
+    const AreaVerdict::Outcome overall = overallVerdict();
+    y += lineHeight * 2;
+    painter.setFont(sized(body, 13, true));
+    if (paint)
         painter.drawText(0, y, tr("Overall verdict"));
-        const int verdictX = painter.fontMetrics().horizontalAdvance(tr("Overall verdict")) + captionWidth / 4;
-        painter.setFont(sized(body, 20, true));
-        painter.setPen(QColor(AreaVerdict::colour(overall)));
+    const int verdictX = captionWidth;
+    painter.setFont(sized(body, 20, true));
+    painter.setPen(QColor(AreaVerdict::colour(overall)));
+    if (paint)
         painter.drawText(verdictX, y + painter.fontMetrics().descent(), AreaVerdict::text(overall));
-        painter.setPen(Qt::black);
-        painter.setFont(body);
-        y += lineHeight;
-        painter.drawText(QRect(0, y, page.width(), lineHeight * 2), Qt::AlignLeft | Qt::TextWordWrap,
-                         tr("The job passes when every area passes; it is incomplete while any area lacks "
-                            "readings its sampling plan asks for or has nothing judged."));
-        y += lineHeight * 3;
+    painter.setPen(Qt::black);
+    painter.setFont(body);
+    y += lineHeight;
+    y += wrapped(painter, QRect(0, y, width, 0), Qt::AlignLeft,
+                 tr("The job passes when every area passes; it is incomplete while any area lacks "
+                    "readings its sampling plan asks for or has nothing judged."),
+                 paint);
+    return y + lineHeight;
+}
+
+// The cover page, or a continuation of its table; returns the first area
+// that did not fit. Draws nothing unless asked, so that the pages can be
+// counted first.
+int JobReport::drawCover(QPainter &painter, const QRect &area, int firstArea, bool paint)
+{
+    const QFont body = painter.font();
+    int y = firstArea == 0 ? drawCoverHead(painter, area.width(), paint) : 0;
+    if (firstArea > 0) {
+        painter.setFont(sized(body, 11, true));
+        if (paint)
+            painter.drawText(0, painter.fontMetrics().ascent(), tr("Areas — continued"));
+        y = 2 * lineHeight;
     }
 
     const QFont small = sized(body, 7.5);
     const QFont smallBold = sized(body, 7.5, true);
-    painter.setFont(small);
-    const int rowHeight = painter.fontMetrics().lineSpacing() + painter.fontMetrics().lineSpacing() / 3;
-    const int gap = page.width() / 150;
-    auto row = [&](const QStringList &cells, bool heading) {
+    const int gap = area.width() / 150;
+    const int padding = mm(painter, 0.8);
+    // Every cell wraps; a row is as tall as its tallest cell.
+    auto row = [&](const QStringList &cells, bool heading, bool draw) {
+        int height = 0;
         int x = 0;
-        painter.setFont(heading ? smallBold : small);
-        // A heading wider than its column goes on on a second line; a
-        // value is cut.
-        const int flags = heading ? Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap : Qt::AlignLeft | Qt::AlignVCenter;
-        int height = rowHeight;
-        for (int c = 0; heading && c < cells.size(); ++c) {
-            const QRect room(0, 0, int(page.width() * shares[c]) - gap, 4 * rowHeight);
-            height = qMax(height, painter.boundingRect(room, flags, cells.at(c)).height() + rowHeight
-                                      - painter.fontMetrics().lineSpacing());
-        }
-        for (int c = 0; c < cells.size(); ++c) {
-            const int width = int(page.width() * shares[c]);
-            if (c == cells.size() - 1 && !heading) {
-                for (AreaVerdict::Outcome o : {AreaVerdict::Pass, AreaVerdict::Fail, AreaVerdict::Incomplete}) {
+        for (int c = 0; c < cells.size() && c < columnCount; ++c) {
+            const int width = int(area.width() * shares[c]);
+            const bool verdict = c == columnCount - 2 && !heading;
+            painter.setFont(heading || verdict ? smallBold : small);
+            if (verdict) {
+                for (AreaVerdict::Outcome o : {AreaVerdict::Pass, AreaVerdict::Fail, AreaVerdict::Incomplete,
+                                               AreaVerdict::NotValid}) {
                     if (cells.at(c) == AreaVerdict::text(o))
                         painter.setPen(QColor(AreaVerdict::colour(o)));
                 }
-                painter.setFont(smallBold);
             }
-            const QString text = heading ? cells.at(c)
-                                         : painter.fontMetrics().elidedText(cells.at(c), Qt::ElideRight, width - gap);
-            painter.drawText(QRect(x, y, width - gap, height), flags, text);
+            height = qMax(height, wrapped(painter, QRect(x, y + padding, width - gap, 0), Qt::AlignLeft, cells.at(c),
+                                          draw));
             painter.setPen(Qt::black);
             x += width;
         }
-        y += height;
+        return height + 2 * padding;
     };
-    row(coverHeadings(), true);
-    painter.drawLine(0, y, page.width(), y);
+    y += row(coverHeadings(), true, paint);
+    if (paint) {
+        painter.setPen(QPen(Qt::black, mm(painter, 0.2)));
+        painter.drawLine(0, y, area.width(), y);
+        painter.setPen(Qt::black);
+    }
     int next = firstArea;
-    const int bottom = page.height() - rowHeight;
-    for (; next < areas.size() && (next == firstArea || y + rowHeight <= bottom); ++next)
-        row(coverLine(areas.at(next)), false);
+    for (; next < areas.size(); ++next) {
+        const QStringList cells = coverLine(areas.at(next));
+        const int height = row(cells, false, false);
+        // A row that does not fit goes on the next page, unless it is the
+        // page's first.
+        if (next > firstArea && y + height > area.height())
+            break;
+        if (paint) {
+            row(cells, false, true);
+            painter.setPen(QPen(QColor(0xcf, 0xd8, 0xdc), mm(painter, 0.1)));
+            painter.drawLine(0, y + height, area.width(), y + height);
+            painter.setPen(Qt::black);
+        }
+        y += height;
+    }
     painter.setFont(body);
     return next;
+}
+
+// The one page the job is signed on: what is signed for, then the
+// "Inspected by" and "Reviewed by" blocks.
+void JobReport::drawSignOff(QPainter &painter, const QRect &area)
+{
+    const QFont body = painter.font();
+    painter.setFont(sized(body, 11, true));
+    painter.drawText(0, painter.fontMetrics().ascent(), tr("Sign-off — %1").arg(jobName()));
+    painter.setFont(body);
+    const int y = 2 * lineHeight
+                  + wrapped(painter, QRect(0, 2 * lineHeight, area.width(), 0), Qt::AlignLeft,
+                            tr("Areas: %1. Overall verdict: %2.")
+                                .arg(areas.size())
+                                .arg(AreaVerdict::text(overallVerdict())),
+                            true);
+    Letterhead(reportSettings).drawSignOff(painter, area.adjusted(0, y + 2 * lineHeight, 0, 0));
+    painter.setFont(body);
 }

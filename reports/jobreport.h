@@ -1,8 +1,9 @@
 #pragma once
 
+#include "inspection/areaverdict.h"
 #include "inspection/inspectionstatistics.h"
-#include "reports/reportsettings.h"
 #include "inspection/storedphoto.h"
+#include "reports/reportsettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -26,9 +27,12 @@ struct JobArea
     QList<StoredPhoto> photos;
 };
 
-// The job report as a PDF: a cover page with the project, structure,
-// inspector and date, one line per area and the job's overall verdict, then
-// the inspection report of every area, the pages numbered through.
+// The job report as a PDF: a cover with the title, the job, its client,
+// reference and report number, the date, the inspectors and the overall
+// verdict, and the table of the areas, each with its verdict and why it does
+// not pass (the table goes on over further pages when it must); then the
+// inspection report of every area; then one sign-off page for the whole job.
+// Every page carries the letterhead and "n / N".
 class JobReport
 {
     Q_DECLARE_TR_FUNCTIONS(JobReport)
@@ -38,7 +42,7 @@ public:
 
     void setPageSize(QPageSize::PageSizeId size) { pageSize = size; }
     void setDate(const QDateTime &date) { created = date; }
-    // The letterhead and sign-off of every area's report.
+    // The letterhead, the references and the sign-off names.
     void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
 
     // The cover table's cells of an area, as printed.
@@ -54,7 +58,11 @@ public:
     int pageCount() const { return pages; }
 
 private:
-    int drawCover(QPainter &painter, const QRect &page, int firstArea);
+    int drawCoverHead(QPainter &painter, int width, bool paint);
+    int drawCover(QPainter &painter, const QRect &area, int firstArea, bool paint);
+    void drawSignOff(QPainter &painter, const QRect &area);
+    QString jobName() const;
+    AreaVerdict::Outcome overallVerdict() const;
 
     QList<JobArea> areas;
     QPageSize::PageSizeId pageSize = QPageSize::A4;

@@ -1,5 +1,6 @@
 #include "letterhead.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -83,7 +84,9 @@ void Letterhead::drawHeader(QPainter &painter, int width) const
 
 int Letterhead::drawReferences(QPainter &painter, int top, int width) const
 {
-    const QList<QPair<QString, QString>> lines{{tr("Client"), s.client}, {tr("Reference"), s.reference}};
+    const QList<QPair<QString, QString>> lines{{tr("Client"), s.client},
+                                                 {tr("Reference"), s.reference},
+                                                 {tr("Report number"), s.reportNumber}};
     const QFont body = painter.font();
     const int line = painter.fontMetrics().lineSpacing();
     const int captionWidth = mm(painter, 30);
@@ -140,4 +143,18 @@ int Letterhead::drawSignOff(QPainter &painter, const QRect &area) const
     }
     painter.setFont(body);
     return bottom;
+}
+
+void Letterhead::drawFooter(QPainter &painter, const QRect &page, const QDateTime &created, const QString &name,
+                            int number, int total)
+{
+    const int line = painter.fontMetrics().lineSpacing();
+    const auto mm = [&](double millimetres) { return qRound(millimetres * painter.device()->logicalDpiY() / 25.4); };
+    const QRect foot(0, page.bottom() - line, page.width(), line);
+    painter.setPen(QPen(Qt::black, mm(0.2)));
+    painter.drawLine(0, foot.top() - mm(1), page.width(), foot.top() - mm(1));
+    painter.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+                     tr("Report date: %1").arg(created.toString(QStringLiteral("yyyy-MM-dd hh:mm"))));
+    painter.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter, name);
+    painter.drawText(foot, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(number).arg(total));
 }

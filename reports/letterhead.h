@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+class QDateTime;
 class QPainter;
 class QRect;
 
@@ -24,13 +25,19 @@ public:
     int headerHeight(QPainter &painter) const;
     // At the top of the painter's page, width wide.
     void drawHeader(QPainter &painter, int width) const;
-    // The client and the reference as caption and value lines from top;
+    // The client, the reference and the report number as caption and value
+    // lines from top, each where set;
     // returns the y below them (top when there are none).
     int drawReferences(QPainter &painter, int top, int width) const;
     // The "Inspected by" and "Reviewed by" blocks side by side from the top
     // of area, each with name, date and an empty line to sign on; returns
     // the y below them.
     int drawSignOff(QPainter &painter, const QRect &area) const;
+
+    // The foot of every page, under a thin rule at the page's bottom: the
+    // report's date, the name of what is reported and "n / N".
+    static void drawFooter(QPainter &painter, const QRect &page, const QDateTime &created, const QString &name,
+                           int number, int total);
 
 private:
     int mm(const QPainter &painter, double millimetres) const;

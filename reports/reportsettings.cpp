@@ -53,7 +53,8 @@ bool ReportSettings::isEmpty() const
 bool ReportSettings::operator==(const ReportSettings &other) const
 {
     return company == other.company && address == other.address && logo == other.logo && title == other.title
-           && reference == other.reference && client == other.client && inspectedBy == other.inspectedBy
+           && reference == other.reference && client == other.client && reportNumber == other.reportNumber
+           && inspectedBy == other.inspectedBy
            && reviewedBy == other.reviewedBy;
 }
 
@@ -64,6 +65,7 @@ QByteArray ReportSettings::toJson() const
                        {QStringLiteral("title"), title},
                        {QStringLiteral("reference"), reference},
                        {QStringLiteral("client"), client},
+                       {QStringLiteral("reportNumber"), reportNumber},
                        {QStringLiteral("inspectedBy"), signOffObject(inspectedBy)},
                        {QStringLiteral("reviewedBy"), signOffObject(reviewedBy)}};
     if (!logo.isEmpty())
@@ -83,6 +85,7 @@ ReportSettings ReportSettings::fromJson(const QByteArray &json)
     settings.title = object.value(QLatin1String("title")).toString();
     settings.reference = object.value(QLatin1String("reference")).toString();
     settings.client = object.value(QLatin1String("client")).toString();
+    settings.reportNumber = object.value(QLatin1String("reportNumber")).toString();
     settings.inspectedBy = signOffFrom(object.value(QLatin1String("inspectedBy")));
     settings.reviewedBy = signOffFrom(object.value(QLatin1String("reviewedBy")));
     const QByteArray logo = QByteArray::fromBase64(object.value(QLatin1String("logo")).toString().toLatin1());

@@ -30,6 +30,7 @@ public:
     QString title;   // in place of the report's own title
     QString reference; // procedure or standard the work follows
     QString client;
+    QString reportNumber; // the number the report is filed under
     SignOff inspectedBy;
     SignOff reviewedBy;
 

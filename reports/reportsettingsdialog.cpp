@@ -22,6 +22,7 @@ ReportSettingsDialog::ReportSettingsDialog(const QString &file, QWidget *parent)
     ui->edtTitle->setText(settings.title);
     ui->edtReference->setText(settings.reference);
     ui->edtClient->setText(settings.client);
+    ui->edtReportNumber->setText(settings.reportNumber);
     ui->edtInspectedName->setText(settings.inspectedBy.name);
     ui->edtInspectedDate->setText(settings.inspectedBy.date);
     ui->edtReviewedName->setText(settings.reviewedBy.name);
@@ -50,6 +51,7 @@ ReportSettings ReportSettingsDialog::settings() const
     settings.title = ui->edtTitle->text().trimmed();
     settings.reference = ui->edtReference->text().trimmed();
     settings.client = ui->edtClient->text().trimmed();
+    settings.reportNumber = ui->edtReportNumber->text().trimmed();
     settings.inspectedBy = SignOff{ui->edtInspectedName->text().trimmed(), ui->edtInspectedDate->text().trimmed()};
     settings.reviewedBy = SignOff{ui->edtReviewedName->text().trimmed(), ui->edtReviewedDate->text().trimmed()};
     return settings;

@@ -500,7 +500,7 @@ private slots:
         const InspectionVerdict verdict = InspectionRules::judge(tally(target(RuleSet::SspcPa2, 0, 100), values));
         QStringList areaLines;
         for (const RuleResult &rule : verdict.rules) {
-            if (rule.rule.startsWith("Area"))
+            if (rule.rule.startsWith("10 m² area"))
                 areaLines << QStringLiteral("%1: %2 pass=%3").arg(rule.rule, rule.measured).arg(rule.passed);
         }
         QCOMPARE(areaLines, lines);

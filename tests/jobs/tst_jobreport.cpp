@@ -129,13 +129,13 @@ private slots:
         const QList<QStringList> expected{
             // mean 115, SD sqrt(500 / 3)
             {"Measure1", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "4 of 4", "µm", "115.0", "100.0",
-             "130.0", "12.9", "PASS"},
+             "130.0", "12.9", "PASS", ""},
             {"Measure2", "Shell, ring 1", "total system", "IMO PSPC 90/10", "20.0 m²", "2 of 4", "µm", "105.0", "100.0",
-             "110.0", "7.1", "INCOMPLETE"},
+             "110.0", "7.1", "INCOMPLETE", "2 readings missing"},
             // 4.00 and 5.00 mil
             {"Measure3", "Roof", "total system", "IMO PSPC 90/10", "215.3 ft²", "2 of 5", "mil", "4.50", "4.00", "5.00",
-             "0.71", "INCOMPLETE"},
-            {"Loose", "—", "—", "Limits only", "—", "3", "µm", "90.0", "80.0", "100.0", "10.0", "—"}};
+             "0.71", "INCOMPLETE", "3 readings missing"},
+            {"Loose", "—", "—", "Limits only", "—", "3", "µm", "90.0", "80.0", "100.0", "10.0", "—", "no requirements"}};
         for (int i = 0; i < areas.size(); ++i)
             QCOMPARE(JobReport::coverLine(areas.at(i)), expected.at(i));
         QCOMPARE(JobReport::coverHeadings().size(), expected.first().size());
@@ -148,13 +148,14 @@ private slots:
         QCOMPARE(JobReport::inspectorsOf(areas + QList<JobArea>{area("Unnamed", unnamed, {}), area("Bob's", bobs, {})}),
                  QString("A. Inspector, B. Inspector"));
 
-        // One cover page, then every area's own report: its first page and one of readings.
+        // One cover page, every area's own report (its first page and one of
+        // readings), then the job's sign-off page.
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
         JobReport report(areas);
         QVERIFY(report.write(&pdf));
         QVERIFY(pdf.data().startsWith("%PDF"));
-        QCOMPARE(report.pageCount(), 1 + 2 * areas.size());
+        QCOMPARE(report.pageCount(), 1 + 2 * areas.size() + 1);
         QCOMPARE(pdf.data().count("/Type /Page\n"), report.pageCount());
     }
 };

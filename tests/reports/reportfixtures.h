@@ -122,6 +122,7 @@ inline ReportSettings letterheadSettings()
     settings.title = QStringLiteral("DFT survey");
     settings.reference = QStringLiteral("Proc. 12-7, rev. C");
     settings.client = QStringLiteral("Northern Shipyard");
+    settings.reportNumber = QStringLiteral("R-2026-014");
     settings.inspectedBy = SignOff{QStringLiteral("K. Reed"), QStringLiteral("2026-03-02")};
     settings.reviewedBy = SignOff{QStringLiteral("A. Lind"), QString()};
     return settings;

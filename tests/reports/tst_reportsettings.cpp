@@ -184,12 +184,14 @@ private slots:
 
         dialog.findChild<QPushButton *>("btnRemoveLogo")->click();
         dialog.findChild<QLineEdit *>("edtClient")->setText("  Harbour Board ");
+        dialog.findChild<QLineEdit *>("edtReportNumber")->setText(" R-2026-014 ");
         dialog.findChild<QPlainTextEdit *>("edtAddress")->setPlainText("Pier 9");
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         ReportSettings expected = before;
         expected.logo.clear();
         expected.client = "Harbour Board";
+        expected.reportNumber = "R-2026-014";
         expected.address = "Pier 9";
         QCOMPARE(ReportSettings::load(file), expected);
     }
