@@ -15,7 +15,9 @@
 
 namespace {
 // The share of the page width each column of the cover table takes.
-const double shares[] = {0.09, 0.10, 0.08, 0.08, 0.06, 0.06, 0.04, 0.055, 0.055, 0.055, 0.045, 0.085, 0.155};
+// The share of the page width each column of the cover table takes; the
+// last cell, why an area does not pass, goes on a line of its own below.
+const double shares[] = {0.12, 0.14, 0.08, 0.10, 0.07, 0.09, 0.05, 0.06, 0.06, 0.06, 0.05, 0.12};
 const int columnCount = sizeof shares / sizeof *shares;
 
 QString orDash(const QString &text)
@@ -60,8 +62,7 @@ JobReport::JobReport(const QList<JobArea> &areas)
 QStringList JobReport::coverHeadings()
 {
     return {tr("Item"), tr("Area / location"), tr("Coat"), tr("Rule set"), tr("Size"), tr("Readings"),
-            tr("Unit"), tr("Mean"), tr("Min"),  tr("Max"),      tr("SD"),        tr("Verdict"),
-            tr("Why")};
+            tr("Unit"), tr("Mean"), tr("Min"),  tr("Max"),      tr("SD"),        tr("Verdict")};
 }
 
 QStringList JobReport::coverLine(const JobArea &area)
@@ -213,18 +214,22 @@ int JobReport::drawCoverHead(QPainter &painter, int width, bool paint)
     }
 
     const AreaVerdict::Outcome overall = overallVerdict();
-    y += lineHeight * 2;
-    painter.setFont(sized(body, 13, true));
-    if (paint)
-        painter.drawText(0, y, tr("Overall verdict"));
-    const int verdictX = captionWidth;
-    painter.setFont(sized(body, 20, true));
-    painter.setPen(QColor(AreaVerdict::colour(overall)));
-    if (paint)
-        painter.drawText(verdictX, y + painter.fontMetrics().descent(), AreaVerdict::text(overall));
-    painter.setPen(Qt::black);
-    painter.setFont(body);
     y += lineHeight;
+    // Caption and verdict centred on one line.
+    painter.setFont(sized(body, 20, true));
+    const QRect line(0, y, width, painter.fontMetrics().lineSpacing());
+    if (paint) {
+        painter.setFont(sized(body, 13, true));
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, tr("Overall verdict"));
+        const int verdictX = qMax(captionWidth, painter.fontMetrics().horizontalAdvance(tr("Overall verdict"))
+                                                    + mm(painter, 4));
+        painter.setFont(sized(body, 20, true));
+        painter.setPen(QColor(AreaVerdict::colour(overall)));
+        painter.drawText(line.adjusted(verdictX, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, AreaVerdict::text(overall));
+        painter.setPen(Qt::black);
+    }
+    y += line.height();
+    painter.setFont(body);
     y += wrapped(painter, QRect(0, y, width, 0), Qt::AlignLeft,
                  tr("The job passes when every area passes; it is incomplete while any area lacks "
                     "readings its sampling plan asks for or has nothing judged."),
@@ -250,13 +255,14 @@ int JobReport::drawCover(QPainter &painter, const QRect &area, int firstArea, bo
     const QFont smallBold = sized(body, 7.5, true);
     const int gap = area.width() / 150;
     const int padding = mm(painter, 0.8);
-    // Every cell wraps; a row is as tall as its tallest cell.
+    // Every cell wraps; a row is as tall as its tallest cell, and the reason
+    // follows below it, from the second column on.
     auto row = [&](const QStringList &cells, bool heading, bool draw) {
         int height = 0;
         int x = 0;
-        for (int c = 0; c < cells.size() && c < columnCount; ++c) {
+        for (int c = 0; c < columnCount; ++c) {
             const int width = int(area.width() * shares[c]);
-            const bool verdict = c == columnCount - 2 && !heading;
+            const bool verdict = c == columnCount - 1 && !heading;
             painter.setFont(heading || verdict ? smallBold : small);
             if (verdict) {
                 for (AreaVerdict::Outcome o : {AreaVerdict::Pass, AreaVerdict::Fail, AreaVerdict::Incomplete,
@@ -269,6 +275,13 @@ int JobReport::drawCover(QPainter &painter, const QRect &area, int firstArea, bo
                                           draw));
             painter.setPen(Qt::black);
             x += width;
+        }
+        const QString reason = heading ? QString() : cells.value(columnCount);
+        if (!reason.isEmpty()) {
+            painter.setFont(small);
+            const int left = int(area.width() * shares[0]);
+            height += wrapped(painter, QRect(left, y + padding + height, area.width() - left, 0), Qt::AlignLeft,
+                              tr("Why: %1").arg(reason), draw);
         }
         return height + 2 * padding;
     };

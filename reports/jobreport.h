@@ -45,7 +45,8 @@ public:
     // The letterhead, the references and the sign-off names.
     void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
 
-    // The cover table's cells of an area, as printed.
+    // The cover table's cells of an area, as printed, and last why it does
+    // not pass (empty when it does), printed below them.
     static QStringList coverLine(const JobArea &area);
     static QStringList coverHeadings();
     // Everyone who inspected an area of the job, in the order of the areas;

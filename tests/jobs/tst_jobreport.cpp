@@ -4,10 +4,13 @@
 #include "support/testsupport.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 // The verdict of an area while its sampling plan is short, the verdict over
 // a job's areas, and the job report's cover table against figures worked
-// out by hand.
+// out by hand and as the PDF's text reads.
 class TestJobReport : public QObject
 {
     Q_OBJECT
@@ -138,7 +141,7 @@ private slots:
             {"Loose", "—", "—", "Limits only", "—", "3", "µm", "90.0", "80.0", "100.0", "10.0", "—", "no requirements"}};
         for (int i = 0; i < areas.size(); ++i)
             QCOMPARE(JobReport::coverLine(areas.at(i)), expected.at(i));
-        QCOMPARE(JobReport::coverHeadings().size(), expected.first().size());
+        QCOMPARE(JobReport::coverHeadings().size() + 1, expected.first().size());
         // The cover names each inspector once, also when the team's areas come from several.
         QCOMPARE(JobReport::inspectorsOf(areas), QString("A. Inspector"));
         InspectionSettings bobs = imo(20);
@@ -157,6 +160,82 @@ private slots:
         QVERIFY(pdf.data().startsWith("%PDF"));
         QCOMPARE(report.pageCount(), 1 + 2 * areas.size() + 1);
         QCOMPARE(pdf.data().count("/Type /Page\n"), report.pageCount());
+    }
+
+    // A job of many areas, one with long texts, one failing, one short of
+    // its plan: the cover holds every field and the whole table over two
+    // pages, every page the letterhead and "n / N", the last page alone the
+    // sign-off.
+    void reportThroughItsText()
+    {
+        InspectionSettings iso = imo(0);
+        iso.ruleSet = RuleSet::Iso19840;
+        iso.ndft = 120;
+        iso.job.project = "Tank 3 repaint";
+        iso.job.area.clear();
+        iso.coat.clear();
+        const QString longName = "Area 1 - North shell course 1 between nozzles N3 and N4, outside";
+        InspectionSettings longTexts = iso;
+        longTexts.job.area = "Shell course 1 from the manway to the ladder, both sides";
+        InspectionSettings planned = imo(20);
+        planned.job.project = iso.job.project;
+        planned.job.inspector = "B. Inspector";
+        QList<JobArea> areas{area(longName, longTexts, {100, 103, 105}), area("Shell course 2", planned, {120, 130})};
+        for (int i = 3; i <= 40; ++i)
+            areas << area(QString("Bay %1").arg(i), iso, {130, 140});
+        ReportSettings settings;
+        settings.company = "Reed & Daughters Coatings";
+        settings.address = "Quay 4\n2100 Portby";
+        settings.title = "Tank 3 DFT survey";
+        settings.reference = "Proc. 12-7, rev. C";
+        settings.client = "Northern Shipyard";
+        settings.reportNumber = "R-2026-014";
+        settings.inspectedBy = SignOff{"K. Reed", "2026-03-02"};
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath("job.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        JobReport report(areas);
+        report.setReportSettings(settings);
+        report.setDate(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        QVERIFY(report.write(&file));
+        file.close();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", file.fileName(), "-"});
+        QVERIFY(pdftotext.waitForFinished(60000));
+        QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+        pages.removeLast(); // after the last page's form feed
+        QCOMPARE(pages.size(), report.pageCount());
+
+        QString cover;
+        int signOffPages = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString text = pages.at(p).simplified();
+            QVERIFY2(text.contains("Reed & Daughters Coatings") && text.contains("2100 Portby"),
+                     qPrintable(QString::number(p + 1)));
+            QVERIFY2(text.contains(QRegularExpression(QString("\\b%1 / %2\\b").arg(p + 1).arg(pages.size()))),
+                     qPrintable(text));
+            if (p == 0 || text.contains("Areas — continued"))
+                cover += text + ' ';
+            signOffPages += text.contains("Inspected by");
+        }
+        QVERIFY2(pages.at(1).contains("Areas — continued"), "the table goes on on a second cover page");
+        QCOMPARE(signOffPages, 1);
+        QVERIFY(pages.last().contains("K. Reed") && pages.last().contains("Reviewed by"));
+
+        for (const QString &field : QStringList{"Tank 3 DFT survey", "Job Tank 3 repaint", "Client Northern Shipyard",
+                                     "Reference Proc. 12-7, rev. C", "Report number R-2026-014", "Date 2026-03-02",
+                                     "Inspectors A. Inspector, B. Inspector", "Areas 40", "Overall verdict FAIL",
+                                     "Why: Mean: 102.7 µm, required at least 120.0 µm",
+                                     "20.0 m² 2 of 4 µm 125.0 120.0 130.0 7.1 INCOMPLETE", "Why: 2 readings missing"})
+            QVERIFY2(cover.contains(field), qPrintable(field + " in " + cover));
+        // Long texts wrap in their cells, whole.
+        QVERIFY(!cover.contains("…"));
+        for (const QString &word : (longName + ' ' + longTexts.job.area).split(' '))
+            QVERIFY2(cover.contains(word), qPrintable(word));
+        for (int i = 3; i <= 40; ++i)
+            QVERIFY2(cover.contains(QString("Bay %1 — — ISO 19840 — 2 µm 135.0 130.0 140.0 7.1 PASS").arg(i)),
+                     qPrintable(QString::number(i)));
     }
 };
 
