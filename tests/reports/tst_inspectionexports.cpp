@@ -166,7 +166,8 @@ private slots:
 
     // "Job report…" writes the items of the active item's project, own and
     // other inspectors', in the order of the tree: a cover with a line per
-    // area and the overall verdict, then each area's report.
+    // area and the overall verdict, then each area's report, then the
+    // job's sign-off page.
     void jobReportThroughTheWindow()
     {
         // Measure1: 100, OL, OL, 103, 104, 105 against NDFT 120: mean 103.0, FAIL.
@@ -196,10 +197,11 @@ private slots:
         const QString file = path("job.pdf");
         QCOMPARE(message, "The job report is saved to " + QDir::toNativeSeparators(file) + ".");
 
-        // The cover, then two pages per area: the first page and the readings.
-        QCOMPARE(pdfPageCount(file), 7);
+        // The cover, two pages per area (the first page and the readings),
+        // the sign-off.
+        QCOMPARE(pdfPageCount(file), 8);
         const QString cover = pdfText(file, 1).simplified();
-        const QStringList lines{"Project Harbour crane 3", "Areas 3", "Overall verdict FAIL",
+        const QStringList lines{"Job Harbour crane 3", "Areas 3", "Overall verdict FAIL",
                                 "Measure1 — — ISO 19840 — 6 µm 103.0 100.0 105.0 2.2 FAIL",
                                 "Measure2 — — ISO 19840 — 2 µm 130.5 130.0 131.0 0.7 PASS",
                                 "Deck 4 — — ISO 19840 — 2 µm 130.0 125.0 135.0 7.1 PASS"};
@@ -213,7 +215,7 @@ private slots:
             // The PDF's text has the font's "fi" ligature.
             const QString first = pdfText(file, 2 + 2 * a).replace(QChar(0xfb01), "fi");
             QVERIFY2(first.contains("Coating thickness inspection report") && first.contains(areas.at(a))
-                         && first.contains(QRegularExpression(QString("\\b%1\\s*/\\s*7\\b").arg(2 + 2 * a))),
+                         && first.contains(QRegularExpression(QString("\\b%1\\s*/\\s*8\\b").arg(2 + 2 * a))),
                      qPrintable(first));
             // An NDFT rule set without a maximum says so.
             QVERIFY2(first.contains("No maximum specified"), qPrintable(first));
