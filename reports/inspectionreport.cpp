@@ -8,6 +8,7 @@
 
 #include "charts/chartcurve.h"
 #include "charts/chartscale.h"
+#include "charts/fittedclasses.h"
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "reports/letterhead.h"
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -134,12 +136,23 @@ int InspectionReport::layOut(QPainter &painter, const QRect &page)
     const QRect area(0, 0, page.width(), page.height() - 2 * lineHeight - header);
     spots = spotEntries();
     values = readingEntries();
+    spots.fit(painter, area.width());
+    values.fit(painter, area.width());
     entryRows = (area.height() - 3 * lineHeight) / lineHeight;
-    layOutExcluded(painter, area);
     const int spotsPerPage = qMax(1, entryRows * spots.columns);
     const int perPage = qMax(1, entryRows * values.columns);
     spotPages = (spots.list.size() + spotsPerPage - 1) / spotsPerPage;
     readingPages = (values.list.size() + perPage - 1) / perPage;
+    layOutExcluded(painter, area);
+    // The excluded readings go below the last page of readings when they
+    // all fit there, after a line's gap: never a page of their own for a few.
+    const int lastRows = values.list.size() - (readingPages - 1) * perPage;
+    int excludedLineCount = 0;
+    for (int lines : excludedLines)
+        excludedLineCount += lines;
+    excludedBelowReadings = excludedPages > 0 && lastRows + 4 + excludedLineCount <= entryRows;
+    if (excludedBelowReadings)
+        excludedPages = 0;
     const int photoPages = (photos.size() + 1) / 2;
     pages = 1 + photoPages + spotPages + excludedPages + readingPages + reportSettings.hasSignOff();
     return pages;
@@ -176,17 +189,22 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         drawPage([&] { drawPhotos(painter, area, 2 * p); });
     for (int p = 0; p < spotPages; ++p) {
         drawPage([&] {
-            drawEntries(painter, column, area, tr("Spots"), tr("Spot (readings)"), tr("Mean"), spots, p * spotsPerPage,
-                        spotsPerPage);
+            drawEntries(painter, column, area, tr("Spots"), spots, p * spotsPerPage, spotsPerPage);
+        });
+    }
+    for (int p = 0; p < readingPages; ++p) {
+        drawPage([&] {
+            drawEntries(painter, column, area, tr("Readings"), values, p * perPage, perPage);
+            if (excludedBelowReadings && p == readingPages - 1) {
+                const int top = (4 + values.list.size() - p * perPage) * lineHeight;
+                painter.translate(0, top);
+                drawExcluded(painter, area, 0, excludedRows.size());
+                painter.translate(0, -top);
+            }
         });
     }
     for (int p = 0; p < excludedPages; ++p)
         drawPage([&] { drawExcluded(painter, area, excludedPageStarts.at(p), excludedPageStarts.at(p + 1)); });
-    for (int p = 0; p < readingPages; ++p) {
-        drawPage([&] {
-            drawEntries(painter, column, area, tr("Readings"), tr("No."), tr("Value"), values, p * perPage, perPage);
-        });
-    }
     if (reportSettings.hasSignOff()) {
         drawPage([&] {
             painter.setFont(sized(painter.font(), 11, true));
@@ -491,34 +509,49 @@ QRect InspectionReport::beginChart(QPainter &painter, const QRect &box, const QS
     return box.adjusted(mm(12), mm(8), -mm(2), -2 * lineHeight);
 }
 
-// Ten classes over the in-range readings, with the requirements' values
-// as vertical lines.
+// The in-range readings in classes of one round width fitted to their
+// range, with the requirements' values as labelled vertical lines. A limit
+// within a few classes of the readings widens the range to show it; one
+// far off is named at the plot's edge, so that it does not squeeze the
+// readings into a bar or two.
 void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
 {
     const QRect plot = beginChart(painter, box, tr("Histogram"));
-    double low = statistics.count() ? statistics.minimum() : 0;
-    double high = statistics.count() ? statistics.maximum() : 1;
-    const QList<ChartReference> marks = referenceLines(statistics.settings());
-    for (const ChartReference &mark : marks) {
-        low = qMin(low, mark.value);
-        high = qMax(high, mark.value);
-    }
-    if (high <= low)
-        high = low + 1;
-    const int classes = 10;
-    const double width = (high - low) / classes;
-    QVector<int> counts(classes, 0);
+    QVector<qint64> steps;
+    steps.reserve(readings.size());
     for (const DmmData *reading : readings) {
-        if (reading->overRange() != 0 || reading->isExcluded())
-            continue;
-        const int k = int((ItemData::valueIn(reading, unit) - low) / width);
-        ++counts[qBound(0, k, classes - 1)];
+        if (reading->overRange() == 0 && !reading->isExcluded())
+            steps << FittedClasses::toSteps(ItemData::valueIn(reading, unit), decimals);
     }
+    const QList<ChartReference> marks = histogramMarks(statistics.settings());
+    QVector<qint64> markSteps;
+    for (const ChartReference &mark : marks)
+        markSteps << FittedClasses::toSteps(mark.value, decimals);
+    qint64 lowest = steps.isEmpty() ? (markSteps.isEmpty() ? 0 : markSteps.first()) : steps.first();
+    qint64 highest = lowest;
+    for (qint64 q : steps) {
+        lowest = qMin(lowest, q);
+        highest = qMax(highest, q);
+    }
+    FittedClasses classes = FittedClasses::fit(lowest, highest);
+    const qint64 near = 3 * classes.width;
+    for (qint64 q : markSteps) {
+        if (q > classes.bound(0) - near && q <= classes.bound(classes.count) + near) {
+            lowest = qMin(lowest, q);
+            highest = qMax(highest, q);
+        }
+    }
+    classes = FittedClasses::fit(lowest, highest);
+    QVector<int> counts(classes.count, 0);
+    for (qint64 q : steps)
+        ++counts[qBound(0, classes.classOf(q), classes.count - 1)];
     const int most = qMax(1, *std::max_element(counts.begin(), counts.end()));
 
-    const double classPx = double(plot.width()) / classes;
+    const double span = double(classes.bound(classes.count) - classes.bound(0));
+    auto xOf = [&](qint64 q) { return plot.left() + int((q - classes.bound(0)) / span * plot.width()); };
+    const double classPx = double(plot.width()) / classes.count;
     painter.setPen(QPen(Qt::white, mm(0.2)));
-    for (int k = 0; k < classes; ++k) {
+    for (int k = 0; k < classes.count; ++k) {
         const int barHeight = int(double(plot.height()) * counts[k] / most);
         const QRectF bar(plot.left() + k * classPx, plot.bottom() - barHeight, classPx, barHeight);
         painter.fillRect(bar, barColour);
@@ -527,10 +560,19 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
     painter.setPen(QPen(Qt::black, mm(0.2)));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    for (int k = 0; k <= classes; k += 2) {
-        const int x = plot.left() + int(k * classPx);
-        painter.drawText(QRect(x - mm(10), plot.bottom() + mm(1), mm(20), lineHeight), Qt::AlignHCenter | Qt::AlignTop,
-                         thickness(low + k * width));
+    // The bounds are round numbers: every one labelled, or every second one
+    // of many classes, with no more places than the width needs.
+    const qint64 labelStep = classes.count > 10 ? 2 * classes.width : classes.width;
+    int places = decimals;
+    for (qint64 w = classes.width; places > 0 && w % 10 == 0; w /= 10)
+        --places;
+    const double scale = std::pow(10.0, decimals);
+    for (int k = 0; k <= classes.count; ++k) {
+        const qint64 bound = classes.bound(k);
+        if (bound % labelStep != 0)
+            continue;
+        painter.drawText(QRect(xOf(bound) - mm(10), plot.bottom() + mm(1), mm(20), lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::number(bound / scale, 'f', places));
     }
     painter.drawText(QRect(box.left(), plot.top(), mm(11), lineHeight), Qt::AlignRight | Qt::AlignTop,
                      QString::number(most));
@@ -538,10 +580,32 @@ void InspectionReport::drawHistogram(QPainter &painter, const QRect &box)
                      QStringLiteral("0"));
     painter.drawText(QRect(plot.left(), box.bottom() - lineHeight, plot.width(), lineHeight), Qt::AlignCenter,
                      tr("Thickness (%1)").arg(Thickness::unitText(unit)));
-    for (const ChartReference &mark : marks) {
-        const int x = plot.left() + int((mark.value - low) / (high - low) * plot.width());
-        painter.setPen(QPen(mark.color, mm(0.3), Qt::DashLine));
-        painter.drawLine(x, plot.top(), x, plot.bottom());
+    // Each limit's label one line below the last, beside its line, or at
+    // the edge with an arrow toward it.
+    const int labelHeight = painter.fontMetrics().lineSpacing();
+    for (int m = 0; m < marks.size(); ++m) {
+        const ChartReference &mark = marks.at(m);
+        const qint64 q = markSteps.at(m);
+        const int y = plot.top() + m * labelHeight;
+        const int width = painter.fontMetrics().horizontalAdvance(mark.label + QStringLiteral(" →")) + mm(1);
+        QRect label;
+        QString text = mark.label;
+        if (q < classes.bound(0)) {
+            text = QStringLiteral("← ") + mark.label;
+            label = QRect(plot.left() + mm(1), y, width, labelHeight);
+        } else if (q > classes.bound(classes.count)) {
+            text = mark.label + QStringLiteral(" →");
+            label = QRect(plot.right() - width, y, width, labelHeight);
+        } else {
+            const int x = xOf(q);
+            painter.setPen(QPen(mark.color, mm(0.3), Qt::DashLine));
+            painter.drawLine(x, plot.top(), x, plot.bottom());
+            label = x + mm(1) + width <= plot.right() ? QRect(x + mm(1), y, width, labelHeight)
+                                                     : QRect(x - mm(1) - width, y, width, labelHeight);
+        }
+        painter.fillRect(label, QColor(255, 255, 255, 210));
+        painter.setPen(mark.color);
+        painter.drawText(label, Qt::AlignCenter, text);
     }
     painter.setPen(Qt::black);
     painter.setFont(sized(painter.font(), 9));
@@ -596,21 +660,51 @@ void InspectionReport::drawTrend(QPainter &painter, const QRect &box)
     painter.setFont(sized(painter.font(), 9));
 }
 
+namespace {
+// "hh:mm:ss", as QTime::toString() writes it, many times faster.
+QString clockText(const QTime &time)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text);
+}
+}
+
+// Each reading with its number, time and value with its unit; the date is
+// left out of the times when all of them fall on one day, and said once.
 InspectionReport::Entries InspectionReport::readingEntries() const
 {
     const ReadingLimits limits = statistics.settings().readingLimits();
+    const QString unitText = Thickness::unitText(unit);
+    QDate day;
+    bool oneDay = true;
+    for (const DmmData *reading : readings) {
+        const QDate date = reading->time().date();
+        oneDay = oneDay && (!day.isValid() || date == day);
+        day = date;
+    }
     Entries entries;
+    entries.titles = QStringList{tr("No."), tr("Time"), tr("Value")};
+    if (oneDay && day.isValid())
+        entries.day = day.toString(QStringLiteral("yyyy-MM-dd"));
     entries.list.reserve(readings.size());
     for (int i = 0; i < readings.size(); ++i) {
         const DmmData *reading = readings.at(i);
-        const QString text = ItemData::textIn(reading, unit).trimmed();
+        const QDateTime time = reading->time();
+        const QString clock = !time.isValid() ? QString()
+                              : entries.day.isEmpty()
+                                  ? time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                  : clockText(time.time());
+        QString text = ItemData::textIn(reading, unit).trimmed();
+        if (reading->overRange() == 0)
+            text += QLatin1Char(' ') + unitText;
         if (reading->isExcluded()) {
-            entries.append({QString::number(i + 1), QStringLiteral("(%1)").arg(text), false});
+            entries.append({QString::number(i + 1), clock, QStringLiteral("(%1)").arg(text), false});
             entries.anyExcluded = true;
             continue;
         }
         const bool marked = limits.isOutside(reading);
-        entries.append({QString::number(i + 1), marked ? text + QStringLiteral(" *") : text, marked});
+        entries.append({QString::number(i + 1), clock, marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;
 }
@@ -618,9 +712,7 @@ InspectionReport::Entries InspectionReport::readingEntries() const
 InspectionReport::Entries InspectionReport::spotEntries() const
 {
     Entries entries;
-    // Room for the readings' numbers beside the spot's.
-    entries.columns = 4;
-    entries.numberPercent = 62;
+    entries.titles = QStringList{tr("Spot (readings)"), QString(), tr("Mean")};
     if (statistics.settings().ruleSet != RuleSet::SspcPa2 || !statistics.settings().hasRequirements())
         return entries;
     const QVector<InspectionStatistics::Spot> &spots = statistics.spots();
@@ -629,65 +721,111 @@ InspectionReport::Entries InspectionReport::spotEntries() const
         const bool marked = !spot.passed;
         const QString text = InspectionRules::spotMeanText(statistics, i);
         const QString number = tr("%1 (%2–%3)").arg(i + 1).arg(spot.first + 1).arg(spot.last + 1);
-        entries.append({number, marked ? text + QStringLiteral(" *") : text, marked});
+        entries.append({number, QString(), marked ? text + QStringLiteral(" *") : text, marked});
     }
     return entries;
 }
 
-// Number / value pairs top to bottom, then left to right.
+// Each part of a column as wide as its widest text or title; as many
+// columns as fit the width. The widest text is among the longest ones, so
+// only a few of those are measured.
+void InspectionReport::Entries::fit(QPainter &painter, int width)
+{
+    const QFont body = painter.font();
+    int *widths[] = {&numberWidth, &timeWidth, &valueWidth};
+    for (int part = 0; part < 3; ++part) {
+        auto textOf = [part](const Entry &entry) {
+            return part == 0 ? entry.number : part == 1 ? entry.time : entry.value;
+        };
+        int longest = 0;
+        for (const Entry &entry : list)
+            longest = qMax(longest, textOf(entry).size());
+        int widest = 0;
+        int measured = 0;
+        painter.setFont(sized(body, body.pointSizeF(), true)); // as the marked values and the titles
+        for (int i = 0; i < list.size() && measured < 32; ++i) {
+            const QString text = textOf(list.at(i));
+            if (text.size() == longest) {
+                widest = qMax(widest, painter.fontMetrics().horizontalAdvance(text));
+                ++measured;
+            }
+        }
+        widest = qMax(widest, painter.fontMetrics().horizontalAdvance(titles.value(part)));
+        *widths[part] = part == 1 && widest == 0 ? 0 : widest + mm(1);
+    }
+    painter.setFont(body);
+    const int gap = mm(2);
+    const int columnWidth = numberWidth + (timeWidth > 0 ? gap + timeWidth : 0) + gap + valueWidth;
+    columns = qMax(1, (width + 2 * gap) / (columnWidth + 2 * gap));
+}
+
+// Columns of number, time and value top to bottom, then left to right.
 void InspectionReport::drawEntries(QPainter &painter, TextColumn &column, const QRect &area, const QString &title,
-                                   const QString &numberTitle, const QString &valueTitle, const Entries &entries,
-                                   int first, int count)
+                                   const Entries &entries, int first, int count)
 {
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
-    painter.drawText(0, painter.fontMetrics().ascent(), tr("%1 — %2").arg(title, itemName));
+    const QString heading = tr("%1 — %2").arg(title, itemName);
+    painter.drawText(0, painter.fontMetrics().ascent(),
+                     entries.day.isEmpty() ? heading : tr("%1 (%2)").arg(heading, entries.day));
     painter.setFont(body);
     QStringList keys;
     if (entries.anyExcluded)
         keys << tr("( ) excluded");
     if (entries.anyMarked)
-        keys << tr("* outside the limits (%1)").arg(Thickness::unitText(unit));
+        keys << tr("* outside the limits");
     if (!keys.isEmpty())
         painter.drawText(QRect(0, 0, area.width(), lineHeight * 3 / 2), Qt::AlignRight | Qt::AlignVCenter,
                          keys.join(QStringLiteral("   ")));
 
     const int top = 2 * lineHeight;
     const int rows = entryRows;
-    const int pairWidth = area.width() / entries.columns;
-    const int numberWidth = pairWidth * entries.numberPercent / 100;
+    const int columnWidth = area.width() / entries.columns;
+    const int gap = mm(2);
+    // The right edges of number, time and value within a column.
+    const int numberRight = entries.numberWidth;
+    const int timeRight = entries.timeWidth > 0 ? numberRight + gap + entries.timeWidth : numberRight;
+    const int valueRight = timeRight + gap + entries.valueWidth;
     const QFont bold = sized(body, body.pointSizeF(), true);
     const QVector<Entry> &list = entries.list;
     const int last = qMin(list.size(), first + count);
     const int used = (last - first + rows - 1) / rows;
-    for (int column = 0; column < used; ++column) {
-        const int x = column * pairWidth;
+    for (int c = 0; c < used; ++c) {
+        const int x = c * columnWidth;
         painter.setFont(bold);
-        painter.drawText(QRect(x, top, numberWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter, numberTitle);
-        painter.drawText(QRect(x + numberWidth, top, pairWidth - numberWidth - mm(3), lineHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, valueTitle);
+        const int rights[] = {numberRight, timeRight, valueRight};
+        const int widths[] = {entries.numberWidth, entries.timeWidth, entries.valueWidth};
+        for (int part = 0; part < 3; ++part) {
+            if (widths[part] > 0)
+                painter.drawText(QRect(x + rights[part] - widths[part], top, widths[part], lineHeight),
+                                 Qt::AlignRight | Qt::AlignVCenter, entries.titles.value(part));
+        }
         painter.setFont(body);
     }
     painter.setPen(QPen(Qt::black, mm(0.2)));
-    painter.drawLine(0, top + lineHeight, used * pairWidth, top + lineHeight);
-    // A column is drawn as two blocks of lines, numbers and values, which
-    // writes far faster than one text per cell; the marked values follow
-    // one by one in their own colour.
+    painter.drawLine(0, top + lineHeight, (used - 1) * columnWidth + valueRight, top + lineHeight);
+    // A column is drawn as blocks of lines, numbers, times and values,
+    // which writes far faster than one text per cell; the marked values
+    // follow one by one in their own colour.
     for (int c = 0; c < used; ++c) {
         const int begin = first + c * rows;
         const int end = qMin(last, begin + rows);
         QStringList numbers;
+        QStringList times;
         QStringList values;
         for (int i = begin; i < end; ++i) {
             numbers << list.at(i).number;
+            times << list.at(i).time;
             values << (list.at(i).marked ? QString() : list.at(i).value);
         }
-        const int x = c * pairWidth;
+        const int x = c * columnWidth;
         const int y = top + lineHeight;
         const int height = rows * lineHeight;
         painter.setPen(QColor(0x75, 0x75, 0x75));
-        column.drawRightAligned(painter, QRect(x, y, numberWidth, height), numbers);
-        const QRect valueColumn(x + numberWidth, y, pairWidth - numberWidth - mm(3), height);
+        column.drawRightAligned(painter, QRect(x, y, numberRight, height), numbers);
+        if (entries.timeWidth > 0)
+            column.drawRightAligned(painter, QRect(x + numberRight + gap, y, entries.timeWidth, height), times);
+        const QRect valueColumn(x + timeRight + gap, y, entries.valueWidth, height);
         painter.setPen(Qt::black);
         column.drawRightAligned(painter, valueColumn, values);
         painter.setPen(failColour);

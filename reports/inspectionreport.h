@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class DmmData;
@@ -67,21 +68,29 @@ private:
     struct Entry
     {
         QString number;
+        QString time; // empty in a list without times
         QString value;
         bool marked = false;
     };
+    // A list of entries in as many columns across a page as fit, each
+    // column of number, time and value, every one right-aligned.
     struct Entries
     {
         QVector<Entry> list;
+        QStringList titles; // number, time (empty without times), value
         bool anyMarked = false;
         bool anyExcluded = false;
-        int columns = 6;       // number / value pairs across a page
-        int numberPercent = 40; // of a pair's width
+        QString day; // the one day of all the times, when they share one
+        int columns = 1;
+        int numberWidth = 0;
+        int timeWidth = 0; // 0 without times
+        int valueWidth = 0;
         void append(const Entry &entry)
         {
             list.append(entry);
             anyMarked = anyMarked || entry.marked;
         }
+        void fit(QPainter &painter, int width);
     };
 
     int drawFirstPage(QPainter &painter, const QRect &area);
@@ -93,8 +102,7 @@ private:
     QRect beginChart(QPainter &painter, const QRect &box, const QString &title);
     void drawReferenceLine(QPainter &painter, const QRect &plot, int y, const ChartReference &line);
     void drawEntries(QPainter &painter, TextColumn &column, const QRect &area, const QString &title,
-                     const QString &numberTitle, const QString &valueTitle, const Entries &entries, int first,
-                     int count);
+                     const Entries &entries, int first, int count);
     void drawPhotos(QPainter &painter, const QRect &area, int first);
     void layOutExcluded(QPainter &painter, const QRect &area);
     void drawExcluded(QPainter &painter, const QRect &area, int first, int last);
@@ -125,5 +133,6 @@ private:
     QVector<int> excludedLines; // the lines each takes
     QVector<int> excludedPageStarts; // the first on each page, then their count
     int excludedPages = 0;
+    bool excludedBelowReadings = false; // on the last page of readings, when they fit there
     int numbered = 0; // the pages of the whole document
 };

@@ -6,8 +6,9 @@
 #include <cmath>
 
 namespace {
-// The characters of readings, spot numbers and their marks.
-const QString plain = QStringLiteral("0123456789.,+-*() \u2013OL");
+// The characters of readings with their units and times, spot numbers and
+// their marks.
+const QString plain = QStringLiteral("0123456789.,+-*() \u2013OL:\u00b5mil");
 }
 
 TextColumn::TextColumn(QPainter &painter)

@@ -12,8 +12,8 @@ class QRect;
 // Draws a column of short texts, one to a line, as drawText() lays out the
 // texts joined by line breaks, but far faster: each character is shaped
 // once, the kerning of each pair of characters once, and the whole column
-// goes to the paint engine as one glyph run. Texts of digits, signs and the
-// letters of "OL" take this road; a column with any other character is
+// goes to the paint engine as one glyph run. Texts of digits, signs, colons
+// and the letters of "OL", "µm" and "mil" take this road; a column with any other character is
 // drawn by drawText().
 class TextColumn
 {

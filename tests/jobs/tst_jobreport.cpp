@@ -39,6 +39,21 @@ class TestJobReport : public QObject
         return settings;
     }
 
+    // The text of each page of the report, written to the file.
+    static QStringList textOfPages(JobReport &report, const QString &fileName)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly) || !report.write(&file))
+            return {};
+        file.close();
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {"-layout", fileName, "-"});
+        pdftotext.waitForFinished(60000);
+        QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
+        pages.removeLast(); // after the last page's form feed
+        return pages;
+    }
+
 private slots:
     void cleanup()
     {
@@ -162,6 +177,60 @@ private slots:
         QCOMPARE(pdf.data().count("/Type /Page\n"), report.pageCount());
     }
 
+    // The readings list of an area's pages: number, time and value with its
+    // unit; the excluded readings below the list when they fit there, on a
+    // page of their own only when not. The histogram names a limit far
+    // from the readings at its edge.
+    void areaPages_data()
+    {
+        QTest::addColumn<int>("readings");
+        QTest::addColumn<int>("excluded"); // the last ones
+        QTest::addColumn<int>("areaPages");
+        QTest::newRow("one excluded among 23: below the list") << 23 << 1 << 2;
+        QTest::newRow("none excluded") << 23 << 0 << 2;
+        QTest::newRow("a full page of readings: excluded on their own") << 400 << 3 << 3;
+    }
+
+    void areaPages()
+    {
+        QFETCH(int, readings);
+        QFETCH(int, excluded);
+        InspectionSettings settings = imo(0);
+        settings.ruleSet = RuleSet::Iso19840;
+        settings.ndft = 120;
+        settings.hasMaximum = true;
+        settings.maximum = 360;
+        QList<double> values;
+        for (int i = 0; i < readings; ++i)
+            values << 110 + i % 23;
+        JobArea one = area("Bay 1", settings, values);
+        for (int i = 0; i < readings; ++i)
+            one.readings.at(i)->setTime(QDateTime(QDate(2026, 3, 1), QTime(9, 30).addSecs(i)));
+        for (int i = readings - excluded; i < readings; ++i)
+            one.readings.at(i)->setExclusion("On a weld");
+        one.statistics = InspectionStatistics::of(one.readings, settings.unit, settings);
+
+        QTemporaryDir dir;
+        JobReport report({one});
+        const QStringList pages = textOfPages(report, dir.filePath("job.pdf"));
+        QFETCH(int, areaPages);
+        QCOMPARE(pages.size(), 1 + areaPages + 1);
+        const QString first = pages.at(1);
+        QVERIFY2(first.contains("NDFT 120.0") && first.contains("Max 360.0 →"), qPrintable(first));
+        const QString list = pages.at(2);
+        QVERIFY2(list.contains("Readings — Bay 1 (2026-03-01)"), qPrintable(list));
+        QVERIFY(list.contains(QRegularExpression("\\b1\\s+09:30:00\\s+110.0 µm\\s")));
+        if (excluded > 0) {
+            QVERIFY(list.contains(QRegularExpression(QString("\\b%1\\s+%2\\s+\\(%3.0 µm\\)")
+                                                         .arg(readings)
+                                                         .arg(QTime(9, 30).addSecs(readings - 1).toString())
+                                                         .arg(110 + (readings - 1) % 23))));
+            const int excludedPage = areaPages; // the area's last page
+            QVERIFY(pages.at(excludedPage).contains("Excluded readings — Bay 1"));
+            QCOMPARE(pages.at(excludedPage).count("On a weld"), excluded);
+        }
+    }
+
     // A job of many areas, one with long texts, one failing, one short of
     // its plan: the cover holds every field and the whole table over two
     // pages, every page the letterhead and "n / N", the last page alone the
@@ -193,18 +262,10 @@ private slots:
         settings.inspectedBy = SignOff{"K. Reed", "2026-03-02"};
 
         QTemporaryDir dir;
-        QFile file(dir.filePath("job.pdf"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
         JobReport report(areas);
         report.setReportSettings(settings);
         report.setDate(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
-        QVERIFY(report.write(&file));
-        file.close();
-        QProcess pdftotext;
-        pdftotext.start("pdftotext", {"-layout", file.fileName(), "-"});
-        QVERIFY(pdftotext.waitForFinished(60000));
-        QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f');
-        pages.removeLast(); // after the last page's form feed
+        const QStringList pages = textOfPages(report, dir.filePath("job.pdf"));
         QCOMPARE(pages.size(), report.pageCount());
 
         QString cover;

@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(writeReport(), saved("inspection.pdf"));
         const QString text = pdfText(path("inspection.pdf"));
         QVERIFY(text.contains("FAIL"));
-        QCOMPARE(text.count(QRegularExpression("\\b\\d+ \\*")), 2);
+        QCOMPARE(text.count(QRegularExpression("\\b\\d+(\\.\\d+)? µm \\*")), 2);
         QVERIFY(text.contains("OL"));
     }
 
@@ -486,7 +486,7 @@ private slots:
         const QString all = pdfText(file);
         QVERIFY(all.contains(QRegularExpression("Excluded readings — Measure1\\s+No.\\s+Time\\s+Value \\(µm\\)\\s+Reason\\s+"
                                                 "5\\s+2026-03-01 09:30:04\\s+104(\\.0)?\\s+On a weld or edge")));
-        QVERIFY(all.contains(QRegularExpression("\\b5\\s+\\(104(\\.0)?\\)")));
+        QVERIFY(all.contains(QRegularExpression("\\b5\\s+09:30:04\\s+\\(104(\\.0)? µm\\)")));
     }
 
     // With no report settings, or none that say anything, the report is
