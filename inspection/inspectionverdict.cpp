@@ -236,9 +236,9 @@ QList<RuleResult> sspcPa2(const InspectionStatistics &s, QStringList &notes)
     // line counts the failing ones.
     const QVector<InspectionStatistics::Area> &areas = s.areas();
     const int perArea = InspectionStatistics::spotsPerArea;
-    // The standard's own term, with the area's size, so that these lines
+    // The standard's own term, named with the standard, so that these lines
     // cannot be read as an item called "Area 1".
-    const QString area = s.settings().unit == QLatin1String("um") ? tr("10 m² area") : tr("100 ft² area");
+    const QString area = tr("PA 2 area");
     const int linesOfAreas = 10;
     if (areas.isEmpty())
         rules << areaRule(tr("%1 mean").arg(area), s.areaSum(), s.measuredSpots(), s.areaPasses(), false);

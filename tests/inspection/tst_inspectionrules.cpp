@@ -477,19 +477,19 @@ private slots:
 
         const QList<double> low = repeat(85, 15), high = repeat(130, 15);
         QTest::newRow("85 then 130: area 1 fails, area 2 passes")
-            << low + high << QStringList{"10 m² area 1 mean: 85.0 µm pass=0", "10 m² area 2 mean: 130.0 µm pass=1"}
+            << low + high << QStringList{"PA 2 area 1 mean: 85.0 µm pass=0", "PA 2 area 2 mean: 130.0 µm pass=1"}
             << int(InspectionVerdict::Fail) << QStringList();
         QTest::newRow("fewer than 5 spots: the one area")
-            << repeat(85, 6) + repeat(130, 6) << QStringList{"10 m² area mean: 107.5 µm pass=1"}
+            << repeat(85, 6) + repeat(130, 6) << QStringList{"PA 2 area mean: 107.5 µm pass=1"}
             << int(InspectionVerdict::Pass) << QStringList();
         QTest::newRow("area 2 under way is named, not judged")
-            << high + repeat(85, 7) << QStringList{"10 m² area 1 mean: 130.0 µm pass=1"} << int(InspectionVerdict::Pass)
-            << QStringList{"10 m² area 2 incomplete: 2 of 5 spots, not judged yet",
+            << high + repeat(85, 7) << QStringList{"PA 2 area 1 mean: 130.0 µm pass=1"} << int(InspectionVerdict::Pass)
+            << QStringList{"PA 2 area 2 incomplete: 2 of 5 spots, not judged yet",
                            "Spot 8 incomplete: 1 of 3 readings, not judged yet"};
         QList<double> many;
         for (int a = 0; a < 12; ++a)
             many += a == 4 ? low : high;
-        QTest::newRow("past 10 areas, one line") << many << QStringList{"10 m² area means (5 spots each): 1 of 12 outside pass=0"}
+        QTest::newRow("past 10 areas, one line") << many << QStringList{"PA 2 area means (5 spots each): 1 of 12 outside pass=0"}
                                                  << int(InspectionVerdict::Fail) << QStringList();
     }
 
@@ -500,7 +500,7 @@ private slots:
         const InspectionVerdict verdict = InspectionRules::judge(tally(target(RuleSet::SspcPa2, 0, 100), values));
         QStringList areaLines;
         for (const RuleResult &rule : verdict.rules) {
-            if (rule.rule.startsWith("10 m² area"))
+            if (rule.rule.startsWith("PA 2 area"))
                 areaLines << QStringLiteral("%1: %2 pass=%3").arg(rule.rule, rule.measured).arg(rule.passed);
         }
         QCOMPARE(areaLines, lines);

@@ -356,7 +356,7 @@ private slots:
                            "-OL *"};
         QTest::newRow("SSPC-PA 2 in mil: a spot mean exactly 80 % of the minimum")
             << QStringList{"3.15", "3.15", "3.30", "5.00", "5.00", "5.00"} << "mil" << 3 << 0.0 << 4.0 << 6.0 << "PASS"
-            << QStringList{"100 ft² area mean", "4.10 mil", "3.20 mil – 7.20 mil", "1 (1–3)", "3.20", "2 (4–6)"};
+            << QStringList{"PA 2 area mean", "4.10 mil", "3.20 mil – 7.20 mil", "1 (1–3)", "3.20", "2 (4–6)"};
     }
 
     void importedAndJudged()
