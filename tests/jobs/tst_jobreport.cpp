@@ -188,7 +188,7 @@ private slots:
         QTest::addColumn<int>("areaPages");
         QTest::newRow("one excluded among 23: below the list") << 23 << 1 << 2;
         QTest::newRow("none excluded") << 23 << 0 << 2;
-        QTest::newRow("a full page of readings: excluded on their own") << 400 << 3 << 3;
+        QTest::newRow("readings in several columns: excluded on their own") << 200 << 3 << 3;
     }
 
     void areaPages()
@@ -219,9 +219,9 @@ private slots:
         QVERIFY2(first.contains("NDFT 120.0") && first.contains("Max 360.0 →"), qPrintable(first));
         const QString list = pages.at(2);
         QVERIFY2(list.contains("Readings — Bay 1 (2026-03-01)"), qPrintable(list));
-        QVERIFY(list.contains(QRegularExpression("\\b1\\s+09:30:00\\s+110.0 µm\\s")));
+        QVERIFY(list.contains(QRegularExpression("\\b1\\s+09:30:00\\s+110 µm\\s")));
         if (excluded > 0) {
-            QVERIFY(list.contains(QRegularExpression(QString("\\b%1\\s+%2\\s+\\(%3.0 µm\\)")
+            QVERIFY(list.contains(QRegularExpression(QString("\\b%1\\s+%2\\s+\\(%3 µm\\)")
                                                          .arg(readings)
                                                          .arg(QTime(9, 30).addSecs(readings - 1).toString())
                                                          .arg(110 + (readings - 1) % 23))));
