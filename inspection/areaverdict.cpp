@@ -49,13 +49,13 @@ QString AreaVerdict::reason() const
     case Fail:
         break;
     }
-    // The first two rules failed, then how many more.
+    // The first rule failed, then how many more.
     QStringList failed;
     int more = 0;
     for (const RuleResult &rule : rules.rules) {
         if (!rule.judged || rule.passed)
             continue;
-        if (failed.size() < 2)
+        if (failed.isEmpty())
             failed << tr("%1: %2, required %3").arg(rule.rule, rule.measured, rule.required);
         else
             ++more;

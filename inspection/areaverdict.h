@@ -30,9 +30,9 @@ struct AreaVerdict
     // "PASS", "FAIL", "INCOMPLETE", "NOT VALID", or "—" with nothing to judge.
     static QString text(Outcome outcome);
     QString outcomeText() const { return text(outcome); }
-    // Why an area does not pass, in a few words: the rules it fails with
-    // what was measured, what is missing, or the gauge's failed check;
-    // empty for PASS.
+    // Why an area does not pass, in a few words: the first rule it fails
+    // with what was measured and how many more fail, what is missing, or
+    // the gauge's failed check; empty for PASS.
     QString reason() const;
     // The colour an outcome is shown in.
     static const char *colour(Outcome outcome);

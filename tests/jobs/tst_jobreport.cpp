@@ -287,7 +287,7 @@ private slots:
         for (const QString &field : QStringList{"Tank 3 DFT survey", "Job Tank 3 repaint", "Client Northern Shipyard",
                                      "Reference Proc. 12-7, rev. C", "Report number R-2026-014", "Date 2026-03-02",
                                      "Inspectors A. Inspector, B. Inspector", "Areas 40", "Overall verdict FAIL",
-                                     "Why: Mean: 102.7 µm, required at least 120.0 µm",
+                                     "Why: Mean: 102.7 µm, required at least 120.0 µm; 1 more failed",
                                      "20.0 m² 2 of 4 µm 125.0 120.0 130.0 7.1 INCOMPLETE", "Why: 2 readings missing"})
             QVERIFY2(cover.contains(field), qPrintable(field + " in " + cover));
         // Long texts wrap in their cells, whole.
