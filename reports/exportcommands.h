@@ -13,6 +13,7 @@ class Histogram;
 class QTabWidget;
 class QWidget;
 class Session;
+class WorkbookImport;
 struct ReportColumn;
 struct SummarySheet;
 
@@ -48,6 +49,7 @@ public:
 private:
     void showEveryPage();
     void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
+    void readWorkbook(const QString &fileName, WorkbookImport &import);
     bool saveImportedReadings(ItemData *item, const QList<DmmData *> &readings);
     void applyImportedExclusions(SummarySheet &summary, const QVector<int> &numbers);
 

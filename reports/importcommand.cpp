@@ -39,32 +39,9 @@ void ExportCommands::importExcel()
     if (fileName.isEmpty())
         return;
 
-    // The file is read on a thread of its own while the window keeps
-    // painting. Until the progress dialog shows (only when the read takes a
-    // while) the window takes no input, so that nothing changes under the
-    // import; the dialog then blocks it, and can cancel the read.
     views.tree->setEnabled(false);
-    QProgressDialog progress(tr("Reading %1").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0, 1000, window);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelayMs);
-    progress.setAutoReset(false);
     WorkbookImport import;
-    bool finished = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(import.progress()); });
-    connect(&progress, &QProgressDialog::canceled, &import, &WorkbookImport::cancel);
-    connect(&import, &WorkbookImport::finished, this, [&finished] { finished = true; });
-    import.start(fileName);
-    poll.start(progressIntervalMs);
-    while (!finished) {
-        const QEventLoop::ProcessEventsFlags input =
-            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
-    }
-    poll.stop();
-    // Also keeps a dialog that never showed from showing later.
-    progress.reset();
-
+    readWorkbook(fileName, import);
     const QList<DmmData *> readings = import.takeReadings();
     const QVector<int> numbers = import.numbers();
     const SkippedRows skipped = import.skippedRows();
@@ -125,6 +102,33 @@ void ExportCommands::importExcel()
         message += QLatin1Char('\n') + tr("Not taken from the Summary sheet:") + QLatin1Char('\n')
                    + summary.faults.join(QLatin1Char('\n'));
     QMessageBox::information(window, QString(), message);
+}
+
+// The file is read on a thread of its own while the window keeps painting.
+// Until the progress dialog shows (only when the read takes a while) the
+// window takes no input, so that nothing changes under the import; the
+// dialog then blocks it, and can cancel the read.
+void ExportCommands::readWorkbook(const QString &fileName, WorkbookImport &import)
+{
+    QProgressDialog progress(tr("Reading %1").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0, 1000, window);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs);
+    progress.setAutoReset(false);
+    bool finished = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(import.progress()); });
+    connect(&progress, &QProgressDialog::canceled, &import, &WorkbookImport::cancel);
+    connect(&import, &WorkbookImport::finished, this, [&finished] { finished = true; });
+    import.start(fileName);
+    poll.start(progressIntervalMs);
+    while (!finished) {
+        const QEventLoop::ProcessEventsFlags input =
+            progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+        QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+    }
+    poll.stop();
+    // Also keeps a dialog that never showed from showing later.
+    progress.reset();
 }
 
 // The readings go to the store under a progress that says so, shown only

@@ -150,6 +150,7 @@ private:
     void buildGroups();
     QStandardItem *appendItemNode(ItemData *item);
     void letGoOfActiveItem();
+    void appendToActiveItem(DmmData *reading);
     void addStoredItems();
     void restartTree();
     void takeUnreadable(ItemData *item);
