@@ -20,6 +20,7 @@
 #include "items/readingviews.h"
 #include "items/tvitemmodel.h"
 #include "reports/exportcommands.h"
+#include "reports/jobexportcommands.h"
 #include "reports/reportcolumn.h"
 #include "reports/reportcommands.h"
 #include "session/itemphotos.h"
@@ -189,6 +190,7 @@ void Widget::wireModules()
                              ui->statusBar, this);
     inspection = new InspectionCommands(session, ui->tabWidget, dataModel, histogram, ui->chart, this);
     new ReportCommands(session, inspection->page());
+    new JobExportCommands(session, inspection->page());
     new PhotoCommands(session, inspection->page());
     new ExclusionMenu(session, ui->tv);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/jobworkbook.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,11 +17,10 @@ class QWidget;
 class Session;
 class WorkbookImport;
 struct ReportColumn;
-struct SummarySheet;
 
 // Export and Import: the export dialog and its outputs (workbook, pictures of
 // the histogram and the chart, PDF report, CSV), and the workbook import
-// into a new item.
+// into a new item, or of a job's workbook into an item per area.
 class ExportCommands : public QObject
 {
     Q_OBJECT
@@ -49,7 +50,10 @@ public:
 private:
     void showEveryPage();
     void showExportResult(bool written, const QString &chosen, const QString &fileName, const QString &error);
-    void readWorkbook(const QString &fileName, WorkbookImport &import);
+    void importJob(const QString &fileName, const JobWorkbook::Summary &job);
+    void readOnThread(WorkbookImport &import, const QString &fileName, const QString &sheet = QString());
+    bool addImportedItem(const QString &name, const QList<DmmData *> &readings, const WorkbookImport &import,
+                         SummarySheet &summary);
     bool saveImportedReadings(ItemData *item, const QList<DmmData *> &readings);
     void applyImportedExclusions(SummarySheet &summary, const QVector<int> &numbers);
 

@@ -3,6 +3,7 @@
 #include "exportcommands.h"
 
 #include "inspectionsummary.h"
+#include "jobworkbook.h"
 #include "workbookimport.h"
 #include "workbookreader.h"
 
@@ -28,8 +29,6 @@ namespace {
 // A short import shows no progress dialog at all, nor a short save.
 const int progressDelayMs = 500;
 const int progressIntervalMs = 100;
-// The captions, values and units of the "Summary" sheet's settings.
-const int summaryColumns = 3;
 }
 
 void ExportCommands::importExcel()
@@ -39,11 +38,24 @@ void ExportCommands::importExcel()
     if (fileName.isEmpty())
         return;
 
+    // A job's workbook brings back every area of the job. A workbook written
+    // for a single inspected item carries its job details and requirements
+    // on its "Summary" sheet: they come back with the readings.
+    WorkbookReader summaryReader(JobWorkbook::summaryColumns);
+    SummarySheet summary;
+    if (summaryReader.read(fileName, QStringLiteral("Summary"))) {
+        const JobWorkbook::Summary job = JobWorkbook::readSummary(summaryReader.rows(), summaryReader.firstRowNumber());
+        if (job.found) {
+            importJob(fileName, job);
+            return;
+        }
+        summary = SummarySheet::read(summaryReader.rows(), summaryReader.firstRowNumber());
+    }
+
     views.tree->setEnabled(false);
     WorkbookImport import;
-    readWorkbook(fileName, import);
+    readOnThread(import, fileName);
     const QList<DmmData *> readings = import.takeReadings();
-    const QVector<int> numbers = import.numbers();
     const SkippedRows skipped = import.skippedRows();
     QString failure;
     if (!import.errorString().isEmpty())
@@ -65,37 +77,14 @@ void ExportCommands::importExcel()
     const int counter = 1 + int(std::count_if(shown.cbegin(), shown.cend(), [](const ItemData *item) {
                             return item->name().startsWith(QLatin1String("Import"));
                         }));
-    session->createItem(QStringLiteral("Import%1").arg(counter), ItemData::ImportData);
-    ItemData *item = session->activeItem();
-
-    // The window paints between the slices but takes no input until the
-    // readings are all in.
-    {
-        auto *statusBar = static_cast<QMainWindow *>(window)->statusBar();
-        const BusyNotice busy(statusBar, tr("Adding %1 readings to %2...").arg(readings.size()).arg(item->name()));
-        session->addImportedReadings(readings, import.shownUnit());
-    }
-
-    // "Imported" is said only once the readings are in the session store.
-    const bool saved = saveImportedReadings(item, readings);
+    const QString name = QStringLiteral("Import%1").arg(counter);
+    const bool saved = addImportedItem(name, readings, import, summary);
     views.tree->setEnabled(true);
-    item->updateStatistics();
-    // A workbook written for an inspected item carries its job details and
-    // requirements on its "Summary" sheet: they come back with the readings.
-    WorkbookReader summaryReader(summaryColumns);
-    SummarySheet summary;
-    if (summaryReader.read(fileName, QStringLiteral("Summary")))
-        summary = SummarySheet::read(summaryReader.rows(), summaryReader.firstRowNumber());
-    if (summary.found) {
-        session->setItemInspection(item, summary.settings);
-        applyImportedExclusions(summary, numbers);
-    }
-    session->refreshActiveItem();
     SessionStore *store = session->store();
     QString message = saved ? tr("The datas is imported successfully.")
                             : tr("%1 holds the readings of the workbook, but they are not all saved yet: the session "
                                  "store %2 cannot be written (%3). They are saved as soon as it can be.")
-                                  .arg(item->name(), QDir::toNativeSeparators(store->filePath()), store->failure());
+                                  .arg(name, QDir::toNativeSeparators(store->filePath()), store->failure());
     if (skipped.count() > 0)
         message += QLatin1Char('\n') + skipped.text();
     if (!summary.faults.isEmpty())
@@ -104,11 +93,80 @@ void ExportCommands::importExcel()
     QMessageBox::information(window, QString(), message);
 }
 
+// Every area of a job's workbook becomes an item of its own, with its
+// readings, job details, requirements and exclusions. An area whose sheet
+// cannot be read is named and the others are still taken; Cancel stops
+// before the next area.
+void ExportCommands::importJob(const QString &fileName, const JobWorkbook::Summary &job)
+{
+    QStringList notes;
+    int taken = 0;
+    bool saved = true;
+    views.tree->setEnabled(false);
+    for (const JobWorkbook::SummaryArea &area : job.areas) {
+        WorkbookImport import;
+        readOnThread(import, fileName, area.sheet);
+        if (import.wasCancelled())
+            break;
+        const QList<DmmData *> readings = import.takeReadings();
+        if (!import.errorString().isEmpty()) {
+            notes << area.name + QStringLiteral(": ") + import.errorString();
+            continue;
+        }
+        SummarySheet summary = area.summary;
+        saved = addImportedItem(area.name, readings, import, summary) && saved;
+        ++taken;
+        if (import.skippedRows().count() > 0)
+            notes << area.name + QStringLiteral(": ") + import.skippedRows().text();
+        if (!summary.faults.isEmpty())
+            notes << tr("%1, not taken from the Summary sheet:").arg(area.name) << summary.faults;
+    }
+    views.tree->setEnabled(true);
+    if (taken == 0 && notes.isEmpty())
+        return;
+    SessionStore *store = session->store();
+    QString message = taken == 0 ? tr("The datas is imported failed.")
+                      : saved    ? tr("The job %1 is imported: %n area(s).", nullptr, taken).arg(job.job)
+                                 : tr("The job %1 is imported: %n area(s), but not all saved yet: the session store "
+                                      "%2 cannot be written (%3). They are saved as soon as it can be.",
+                                      nullptr, taken)
+                                       .arg(job.job, QDir::toNativeSeparators(store->filePath()), store->failure());
+    if (!notes.isEmpty())
+        message += QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
+    QMessageBox::information(window, QString(), message);
+}
+
+// A new item, active, of readings read into `import`: saved in the session
+// store, with the job details, requirements and exclusions of its summary
+// when it has one. False when the store could not take them all yet.
+bool ExportCommands::addImportedItem(const QString &name, const QList<DmmData *> &readings, const WorkbookImport &import,
+                                     SummarySheet &summary)
+{
+    session->createItem(name, ItemData::ImportData);
+    ItemData *item = session->activeItem();
+    // The window paints between the slices but takes no input until the
+    // readings are all in.
+    {
+        auto *statusBar = static_cast<QMainWindow *>(window)->statusBar();
+        const BusyNotice busy(statusBar, tr("Adding %1 readings to %2...").arg(readings.size()).arg(item->name()));
+        session->addImportedReadings(readings, import.shownUnit());
+    }
+    // "Imported" is said only once the readings are in the session store.
+    const bool saved = saveImportedReadings(item, readings);
+    item->updateStatistics();
+    if (summary.found) {
+        session->setItemInspection(item, summary.settings);
+        applyImportedExclusions(summary, import.numbers());
+    }
+    session->refreshActiveItem();
+    return saved;
+}
+
 // The file is read on a thread of its own while the window keeps painting.
 // Until the progress dialog shows (only when the read takes a while) the
 // window takes no input, so that nothing changes under the import; the
 // dialog then blocks it, and can cancel the read.
-void ExportCommands::readWorkbook(const QString &fileName, WorkbookImport &import)
+void ExportCommands::readOnThread(WorkbookImport &import, const QString &fileName, const QString &sheet)
 {
     QProgressDialog progress(tr("Reading %1").arg(QFileInfo(fileName).fileName()), tr("Cancel"), 0, 1000, window);
     progress.setWindowModality(Qt::WindowModal);
@@ -119,7 +177,7 @@ void ExportCommands::readWorkbook(const QString &fileName, WorkbookImport &impor
     connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(import.progress()); });
     connect(&progress, &QProgressDialog::canceled, &import, &WorkbookImport::cancel);
     connect(&import, &WorkbookImport::finished, this, [&finished] { finished = true; });
-    import.start(fileName);
+    import.start(fileName, sheet);
     poll.start(progressIntervalMs);
     while (!finished) {
         const QEventLoop::ProcessEventsFlags input =

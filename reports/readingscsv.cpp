@@ -102,51 +102,93 @@ QByteArray field(const QString &text)
     return cell;
 }
 
+namespace {
+// Appends the lines of `readings`, each led by `lead` (cells and their
+// commas), and hands the text to the device whenever it has grown large.
+class Lines
+{
+public:
+    explicit Lines(QIODevice *device)
+        : device(device)
+    {
+        out.reserve(flushSize + 4096);
+    }
+
+    void appendHeader(const QByteArray &header) { out.append(header); }
+
+    bool append(const QByteArray &lead, const QList<DmmData *> &readings, const QString &unit, bool exclusions)
+    {
+        const QByteArray unitCell = field(unit);
+        // Most readings share a handful of bases: each is quoted once.
+        QString lastBasis;
+        QByteArray basisCell = field(lastBasis);
+        const QByteArray overRangeCells[] = {field(QStringLiteral("-OL")), QByteArray(), field(QStringLiteral("OL"))};
+        for (int i = 0; i < readings.size(); ++i) {
+            const DmmData *reading = readings.at(i);
+            out.append(lead);
+            appendDigits(out, i + 1, 1);
+            out.append(',');
+            if (reading->time().isValid())
+                time.append(out, reading->time());
+            out.append(',');
+            appendValue(out, reading, unit);
+            out.append(',');
+            out.append(unitCell);
+            out.append(',');
+            if (reading->basis() != lastBasis) {
+                lastBasis = reading->basis();
+                basisCell = field(lastBasis);
+            }
+            out.append(basisCell);
+            out.append(',');
+            out.append(overRangeCells[qBound(-1, reading->overRange(), 1) + 1]);
+            if (exclusions) {
+                out.append(reading->isExcluded() ? ",yes," : ",,");
+                out.append(field(reading->exclusionReason()));
+            }
+            out.append("\r\n");
+            if (out.size() >= flushSize && !flush())
+                return false;
+        }
+        return true;
+    }
+
+    bool flush()
+    {
+        const bool written = device->write(out) == out.size();
+        out.clear();
+        return written;
+    }
+
+private:
+    QIODevice *device;
+    QByteArray out;
+    IsoTime time;
+};
+}
+
 bool write(QIODevice *device, const QList<DmmData *> &readings, const QString &unit)
 {
     // Columns for exclusions only where there are any: the table of an item
     // without them stays as it always was.
     const bool exclusions = std::any_of(readings.cbegin(), readings.cend(),
                                         [](const DmmData *reading) { return reading->isExcluded(); });
-    QByteArray out = exclusions ? "No.,Time,Value,Unit,Basis,Over range,Excluded,Reason\r\n"
-                                : "No.,Time,Value,Unit,Basis,Over range\r\n";
-    out.reserve(flushSize + 4096);
-    const QByteArray unitCell = field(unit);
-    // Most readings share a handful of bases: each is quoted once.
-    QString lastBasis;
-    QByteArray basisCell = field(lastBasis);
-    const QByteArray overRangeCells[] = {field(QStringLiteral("-OL")), QByteArray(), field(QStringLiteral("OL"))};
-    IsoTime time;
-    for (int i = 0; i < readings.size(); ++i) {
-        const DmmData *reading = readings.at(i);
-        appendDigits(out, i + 1, 1);
-        out.append(',');
-        if (reading->time().isValid())
-            time.append(out, reading->time());
-        out.append(',');
-        appendValue(out, reading, unit);
-        out.append(',');
-        out.append(unitCell);
-        out.append(',');
-        if (reading->basis() != lastBasis) {
-            lastBasis = reading->basis();
-            basisCell = field(lastBasis);
-        }
-        out.append(basisCell);
-        out.append(',');
-        out.append(overRangeCells[qBound(-1, reading->overRange(), 1) + 1]);
-        if (exclusions) {
-            out.append(reading->isExcluded() ? ",yes," : ",,");
-            out.append(field(reading->exclusionReason()));
-        }
-        out.append("\r\n");
-        if (out.size() >= flushSize) {
-            if (device->write(out) != out.size())
-                return false;
-            out.clear();
-        }
+    Lines lines(device);
+    lines.appendHeader(exclusions ? "No.,Time,Value,Unit,Basis,Over range,Excluded,Reason\r\n"
+                                  : "No.,Time,Value,Unit,Basis,Over range\r\n");
+    return lines.append(QByteArray(), readings, unit, exclusions) && lines.flush();
+}
+
+bool writeJob(QIODevice *device, const QString &job, const QList<JobWorkbook::Area> &areas)
+{
+    Lines lines(device);
+    lines.appendHeader("Job,Area,No.,Time,Value,Unit,Basis,Over range,Excluded,Reason\r\n");
+    const QByteArray jobCell = field(job) + ',';
+    for (const JobWorkbook::Area &area : areas) {
+        if (!lines.append(jobCell + field(area.name) + ',', area.readings, area.unit, true))
+            return false;
     }
-    return device->write(out) == out.size();
+    return lines.flush();
 }
 
 }

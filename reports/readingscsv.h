@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/jobworkbook.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,5 +23,10 @@ QByteArray field(const QString &text);
 
 // Writes the table; false when a write failed.
 bool write(QIODevice *device, const QList<DmmData *> &readings, const QString &unit);
+
+// The table of a job: its name and the area's name lead every line, each
+// area's readings numbered from 1 and shown in the area's unit, the
+// exclusion columns always there.
+bool writeJob(QIODevice *device, const QString &job, const QList<JobWorkbook::Area> &areas);
 
 }

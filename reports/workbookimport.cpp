@@ -25,9 +25,9 @@ WorkbookImport::~WorkbookImport()
     qDeleteAll(readings);
 }
 
-void WorkbookImport::start(const QString &fileName)
+void WorkbookImport::start(const QString &fileName, const QString &sheet)
 {
-    thread.reset(QThread::create([this, fileName] { run(fileName); }));
+    thread.reset(QThread::create([this, fileName, sheet] { run(fileName, sheet); }));
     connect(thread.get(), &QThread::finished, this, &WorkbookImport::finished);
     thread->start();
 }
@@ -44,14 +44,14 @@ QList<DmmData *> WorkbookImport::takeReadings()
     return taken;
 }
 
-void WorkbookImport::run(const QString &fileName)
+void WorkbookImport::run(const QString &fileName, const QString &sheet)
 {
     WorkbookReader reader(ReadingRow::measuredCellCount);
     reader.setProgress([this](qint64 part, qint64 whole) {
         done = int(readingShare * qBound<qint64>(0, part, whole) / qMax<qint64>(1, whole));
         return !cancelled;
     });
-    if (!reader.read(fileName)) {
+    if (!reader.read(fileName, sheet)) {
         if (!cancelled)
             error = reader.errorString();
         return;

@@ -27,7 +27,8 @@ public:
     // not taken.
     ~WorkbookImport() override;
 
-    void start(const QString &fileName);
+    // Reads the first worksheet, or the one named `sheet`.
+    void start(const QString &fileName, const QString &sheet = QString());
     void cancel();
     // How far the read has come, in thousandths; any thread may ask.
     int progress() const { return done.load(); }
@@ -49,7 +50,7 @@ signals:
     void finished();
 
 private:
-    void run(const QString &fileName);
+    void run(const QString &fileName, const QString &sheet);
 
     std::unique_ptr<QThread> thread;
     std::atomic<int> done{0};

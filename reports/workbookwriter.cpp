@@ -124,6 +124,62 @@ bool WorkbookWriter::write(const QString &fileName, const QAbstractItemModel &mo
 
 bool WorkbookWriter::write(const QString &fileName, int rows, const Cells &cells)
 {
+    return write(fileName, QVector<Sheet>{{QString(), rows, cells}});
+}
+
+namespace {
+struct Formats
+{
+    lxw_format *date;
+    lxw_format *text;
+};
+
+lxw_error writeTable(lxw_workbook *workbook, const Formats &formats, const QStringList &header,
+                     const QVector<WorkbookWriter::ColumnKind> &kinds, const WorkbookWriter::Sheet &table)
+{
+    lxw_worksheet *sheet =
+        workbook_add_worksheet(workbook, table.name.isEmpty() ? nullptr : table.name.toUtf8().constData());
+    if (!sheet)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    const int columns = kinds.size();
+    QVector<int> widths(columns, 0);
+    lxw_error result = LXW_NO_ERROR;
+    for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c) {
+        const QString title = header.value(c);
+        widths[c] = title.size();
+        result = worksheet_write_string(sheet, 0, lxw_col_t(c), title.toUtf8().constData(), nullptr);
+    }
+    for (int r = 0; r < table.rowCount && result == LXW_NO_ERROR; ++r) {
+        const lxw_row_t row = lxw_row_t(r) + 1;
+        for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c) {
+            const QVariant value = table.cells(r, c);
+            const lxw_col_t column = lxw_col_t(c);
+            lxw_datetime dateTime;
+            if (kinds.at(c) == WorkbookWriter::Number && value.type() != QVariant::String
+                && value.canConvert<double>()) {
+                const QString text = value.toString();
+                widths[c] = qMax(widths[c], text.size());
+                result = worksheet_write_number(sheet, row, column, value.toDouble(), nullptr);
+            } else if (kinds.at(c) == WorkbookWriter::DateTime && toDateTime(value, &dateTime)) {
+                widths[c] = qMax(widths[c], dateTimeWidth);
+                result = worksheet_write_datetime(sheet, row, column, &dateTime, formats.date);
+            } else {
+                const QString text = value.toString();
+                widths[c] = qMax(widths[c], text.size());
+                if (!text.isEmpty())
+                    result = worksheet_write_string(sheet, row, column, text.toUtf8().constData(),
+                                                    kinds.at(c) == WorkbookWriter::Text ? formats.text : nullptr);
+            }
+        }
+    }
+    for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c)
+        result = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(widths[c] + 2, 255), nullptr);
+    return result;
+}
+}
+
+bool WorkbookWriter::write(const QString &fileName, const QVector<Sheet> &sheets)
+{
     error.clear();
     const QByteArray path = QFile::encodeName(fileName);
     // Rows go to a temporary file as they are written, so memory stays flat
@@ -138,44 +194,13 @@ bool WorkbookWriter::write(const QString &fileName, int rows, const Cells &cells
         error = withSystemReason(QStringLiteral("cannot create the workbook"));
         return false;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format *dateFormat = workbook_add_format(workbook);
-    format_set_num_format(dateFormat, dateTimeFormat);
-    lxw_format *textFormat = workbook_add_format(workbook);
-    format_set_num_format(textFormat, "@");
+    Formats formats{workbook_add_format(workbook), workbook_add_format(workbook)};
+    format_set_num_format(formats.date, dateTimeFormat);
+    format_set_num_format(formats.text, "@");
 
-    const int columns = kinds.size();
-    QVector<int> widths(columns, 0);
-    lxw_error result = sheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c) {
-        const QString title = header.value(c);
-        widths[c] = title.size();
-        result = worksheet_write_string(sheet, 0, lxw_col_t(c), title.toUtf8().constData(), nullptr);
-    }
-    for (int r = 0; r < rows && result == LXW_NO_ERROR; ++r) {
-        const lxw_row_t row = lxw_row_t(r) + 1;
-        for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c) {
-            const QVariant value = cells(r, c);
-            const lxw_col_t column = lxw_col_t(c);
-            lxw_datetime dateTime;
-            if (kinds.at(c) == Number && value.type() != QVariant::String && value.canConvert<double>()) {
-                const QString text = value.toString();
-                widths[c] = qMax(widths[c], text.size());
-                result = worksheet_write_number(sheet, row, column, value.toDouble(), nullptr);
-            } else if (kinds.at(c) == DateTime && toDateTime(value, &dateTime)) {
-                widths[c] = qMax(widths[c], dateTimeWidth);
-                result = worksheet_write_datetime(sheet, row, column, &dateTime, dateFormat);
-            } else {
-                const QString text = value.toString();
-                widths[c] = qMax(widths[c], text.size());
-                if (!text.isEmpty())
-                    result = worksheet_write_string(sheet, row, column, text.toUtf8().constData(),
-                                                    kinds.at(c) == Text ? textFormat : nullptr);
-            }
-        }
-    }
-    for (int c = 0; c < columns && result == LXW_NO_ERROR; ++c)
-        result = worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMin(widths[c] + 2, 255), nullptr);
+    lxw_error result = LXW_NO_ERROR;
+    for (int i = 0; i < sheets.size() && result == LXW_NO_ERROR; ++i)
+        result = writeTable(workbook, formats, header, kinds, sheets.at(i));
     if (!summaryName.isEmpty() && result == LXW_NO_ERROR)
         result = writeSummary(workbook, summaryName, summaryRows);
 

@@ -12,7 +12,8 @@ class QAbstractItemModel;
 // Writes a table model as the first worksheet of an Office Open XML workbook
 // (.xlsx): a header row, then one row per model row with the display values
 // of its cells, each column as numbers, date-times or texts. Columns are
-// sized to their contents.
+// sized to their contents. Several tables of the same columns may go to
+// worksheets of their own.
 class WorkbookWriter
 {
 public:
@@ -39,9 +40,21 @@ public:
     // per row: numbers as numbers, anything else as text. None by default.
     void setSummary(const QString &sheetName, const QVector<QVariantList> &rows);
 
+    // One table worksheet: its name (empty for the default "Sheet1"), its
+    // number of rows after the header, and their cells.
+    struct Sheet
+    {
+        QString name;
+        int rowCount;
+        Cells cells;
+    };
+
     // Returns false with errorString() set when the file could not be
     // written; then no partly written file is left behind.
     bool write(const QString &fileName, int rowCount, const Cells &cells);
+    // The same with several table worksheets, each with the header, in
+    // order; the summary follows them. The names must be valid sheet names.
+    bool write(const QString &fileName, const QVector<Sheet> &sheets);
     // The display values of the model; columns beyond it stay empty.
     bool write(const QString &fileName, const QAbstractItemModel &model);
     QString errorString() const { return error; }
