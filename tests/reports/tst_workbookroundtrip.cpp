@@ -7,6 +7,7 @@
 #include "reportfixtures.h"
 #include "reports/workbookreader.h"
 #include "reports/workbookwriter.h"
+#include "session/session.h"
 #include "reports/workbookreader.h"
 #include "support/windowdriver.h"
 
@@ -303,6 +304,60 @@ private slots:
         expected.job.project = "Dock 4";
         expected.areaUnit = "ft²";
         QCOMPARE(imported->inspection(), expected);
+    }
+
+    // The Job export of the Inspection tab writes every area of the job to
+    // one workbook; importing it brings each area back as an item with its
+    // readings, requirements, exclusions and verdict.
+    void jobExportComesBackAsTheJob()
+    {
+        auto *session = w.window->findChild<Session *>();
+        QVERIFY(session);
+        InspectionSettings settings =
+            InspectionSettings::fromJson(R"({"ruleSet": 2, "ndft": 100, "areaSize": 20, "project": "Dock 4"})");
+        w.item(w.node(1, 0))->setInspection(settings);
+        w.activate(w.node(0));
+        w.activate(w.node(1, 0));
+        w.trigger("actionStart");
+        record({"110 um", "50 um", "OL um", "105.5 um", "101.6 um"});
+        w.trigger("actionStop");
+        exclude(1, "Repeat reading");
+        settings = InspectionSettings::fromJson(R"({"unit": "mil", "maximum": 5, "project": "Dock 4"})");
+        session->createItem("Roof: east", ItemData::MeasureData, settings);
+        w.trigger("actionStart");
+        record({"4.00 mil", "4.10 mil", "-OL mil"});
+        w.trigger("actionStop");
+        const QList<ItemData *> job = session->items();
+
+        QString message;
+        auto *button = page()->findChild<QPushButton *>("btnJobExport");
+        QTRY_VERIFY(button->isVisible());
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("job.xlsx")); },
+                      clickMessageBox(QMessageBox::Ok, &message)});
+        button->click();
+        QCOMPARE(message, "The job export is saved to " + path("job.xlsx") + ".");
+        QVERIFY2(importWorkbook("job.xlsx").startsWith("The job Dock 4 is imported"), qPrintable(message));
+
+        const QList<ItemData *> after = session->items();
+        for (const QString &name : {QString("Measure1"), QString("Roof: east")}) {
+            const auto named = [&name](const QList<ItemData *> &items, bool imported) {
+                for (ItemData *item : items)
+                    if (item->name() == name && (item->type() == ItemData::ImportData) == imported)
+                        return item;
+                return static_cast<ItemData *>(nullptr);
+            };
+            const ItemData *before = named(job, false);
+            const ItemData *imported = named(after, true);
+            QVERIFY2(before && imported, qPrintable(name));
+            QCOMPARE(imported->inspection(), before->inspection());
+            QCOMPARE(imported->dataList().size(), before->dataList().size());
+            for (int i = 0; i < before->dataList().size(); ++i) {
+                QCOMPARE(imported->dataList().at(i)->textUm(), before->dataList().at(i)->textUm());
+                QCOMPARE(imported->dataList().at(i)->textMil(), before->dataList().at(i)->textMil());
+                QCOMPARE(imported->dataList().at(i)->exclusionReason(), before->dataList().at(i)->exclusionReason());
+            }
+            QCOMPARE(decision(imported, before->unit()), decision(before, before->unit()));
+        }
     }
 
     // Each value of a Summary sheet is checked as the tab checks it: one it
