@@ -360,6 +360,11 @@ void Session::loadPendingReadings()
         loadReadings(item);
 }
 
+bool Session::isWindowShown() const
+{
+    return m_link->isWindowShown();
+}
+
 void Session::windowShown()
 {
     if (m_link->isWindowShown())
