@@ -41,12 +41,13 @@ public:
     // A worksheet name for each area name, in order: characters a sheet
     // name cannot hold ([]:*?/\ and control characters) become "_", no
     // apostrophe at either end, at most longestSheetName characters, none
-    // blank ("Area" instead), and unique, letter case aside, among each other and with
-    // "Summary"; a name taken gets " (2)", " (3)", ….
+    // blank ("Area" instead), and unique, letter case aside, among each
+    // other and with "Summary" and "History" (which spreadsheet programs
+    // keep for themselves); a name taken gets " (2)", " (3)", ….
     static QStringList sheetNames(const QStringList &areaNames);
 
-    // Writes the workbook; false with *error set when it could not be
-    // written, and then no partly written file is left.
+    // Writes the workbook; false with *error (when given) set when it could
+    // not be written, and then no partly written file is left.
     static bool write(const QString &fileName, const QString &job, const QList<Area> &areas, QString *error);
 
     // An area as its summary gives it back.

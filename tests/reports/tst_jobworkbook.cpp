@@ -69,8 +69,8 @@ private slots:
         QTest::newRow("empty") << QStringList{QString(), "   "} << QStringList{"Area", "Area (2)"};
         QTest::newRow("the same, letter case aside, numbered")
             << QStringList{"Deck", "deck", "DECK"} << QStringList{"Deck", "deck (2)", "DECK (3)"};
-        QTest::newRow("the summary's name is taken")
-            << QStringList{"Summary", "summary"} << QStringList{"Summary (2)", "summary (3)"};
+        QTest::newRow("names the workbook keeps are taken")
+            << QStringList{"Summary", "summary", "History"} << QStringList{"Summary (2)", "summary (3)", "History (2)"};
         QTest::newRow("long and the same: cut before the number")
             << QStringList{"Area 1 - shell course 2 north side", "Area 1 - shell course 2 north side B"}
             << QStringList{"Area 1 - shell course 2 north s", "Area 1 - shell course 2 nor (2)"};
