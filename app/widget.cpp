@@ -281,7 +281,8 @@ void Widget::showEvent(QShowEvent *event)
 void Widget::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    QTimer::singleShot(0, session, &Session::windowShown);
+    if (!session->isWindowShown())
+        QTimer::singleShot(0, session, &Session::windowShown);
 }
 
 void Widget::on_actionTest_triggered()

@@ -213,13 +213,7 @@ bool Session::addLiveReading(DmmData *reading)
         m_activeItem->setUnit(reading->unit());
         emit readingsReplaced();
     }
-    m_activeItem->appendData(reading, true);
-    m_link->readingAppended(m_activeItem, reading);
-    if (!m_statisticsStale) {
-        m_statistics.add(reading);
-        emit statisticsChanged();
-    }
-    emit readingAppended(reading);
+    appendToActiveItem(reading);
     return true;
 }
 
@@ -232,6 +226,12 @@ bool Session::addStoredReading(DmmData *reading, bool first)
     }
     if (first)
         clearStoreData();
+    appendToActiveItem(reading);
+    return true;
+}
+
+void Session::appendToActiveItem(DmmData *reading)
+{
     m_activeItem->appendData(reading, true);
     m_link->readingAppended(m_activeItem, reading);
     if (!m_statisticsStale) {
@@ -239,7 +239,6 @@ bool Session::addStoredReading(DmmData *reading, bool first)
         emit statisticsChanged();
     }
     emit readingAppended(reading);
-    return true;
 }
 
 // Stored readings are always shown in micrometres.
@@ -359,6 +358,11 @@ void Session::loadPendingReadings()
     ItemData *item = m_link->takePending();
     if (item && item == m_activeItem)
         loadReadings(item);
+}
+
+bool Session::isWindowShown() const
+{
+    return m_link->isWindowShown();
 }
 
 void Session::windowShown()

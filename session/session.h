@@ -65,6 +65,8 @@ public:
     // live readings.
     bool canRecordInto(const ItemData *item) const;
     bool isUnread(const ItemData *item) const;
+    // Whether the window has shown its first frame (windowShown).
+    bool isWindowShown() const;
 
     // The active item's figures against its requirements, kept current as
     // readings come; counted only while someone wants them (statisticsWanted)
@@ -150,6 +152,7 @@ private:
     void buildGroups();
     QStandardItem *appendItemNode(ItemData *item);
     void letGoOfActiveItem();
+    void appendToActiveItem(DmmData *reading);
     void addStoredItems();
     void restartTree();
     void takeUnreadable(ItemData *item);
