@@ -100,7 +100,7 @@ void ReadingViews::showReading(DmmData *reading)
     const QString unit = item->unit();
     const bool stored = item->type() == ItemData::StoreData;
     const double value = ItemData::plotValueIn(reading, unit);
-    const QString text = stored ? reading->textUm() : ItemData::textIn(reading, unit);
+    const QString text = ItemData::textIn(reading, unit);
     // The table paints the rows of a burst together when it scrolls to them,
     // not once for each row inserted.
     if (table->updatesEnabled())

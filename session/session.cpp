@@ -76,14 +76,6 @@ ItemData *Session::storeDataItem() const
     return itemOf(m_model->index(storeGroupRow, 0));
 }
 
-QModelIndex Session::indexOf(const ItemData *item) const
-{
-    const QModelIndexList found = m_model->match(m_model->index(0, 0), TvItemModel::ItemDataRole,
-                                                 QVariant::fromValue(const_cast<ItemData *>(item)), 1,
-                                                 Qt::MatchExactly | Qt::MatchRecursive);
-    return found.value(0);
-}
-
 QList<ItemData *> Session::items(int depth) const
 {
     QList<ItemData *> found;

@@ -46,7 +46,6 @@ public:
     QStandardItem *liveGroup() const { return m_liveGroup; }
     ItemData *storeDataItem() const;
     static ItemData *itemOf(const QModelIndex &index);
-    QModelIndex indexOf(const ItemData *item) const;
     // The items of the tree in the order shown, parents before their
     // children, down to `depth` levels (every level with -1).
     QList<ItemData *> items(int depth = -1) const;
@@ -117,11 +116,7 @@ public slots:
     // The stored readings of `item`, read on a thread; with `wait`, they are
     // in the item on return.
     void loadReadings(ItemData *item, bool wait = false);
-    // Reads the start-up item's readings once the window can show them.
-    void loadPendingReadings();
     void windowShown();
-    // Store Data emptied for a download that brings readings.
-    void clearStoreData();
 
 signals:
     void activeItemChanged(ItemData *item, const QModelIndex &index);
@@ -149,6 +144,10 @@ signals:
     void busy(const QString &text, QObject *until);
 
 private:
+    // Reads the start-up item's readings once the store and the window allow.
+    void loadPendingReadings();
+    // Store Data emptied for a download that brings readings.
+    void clearStoreData();
     void buildGroups();
     QStandardItem *appendItemNode(ItemData *item);
     void letGoOfActiveItem();

@@ -25,6 +25,20 @@ class TestHelpMenu : public QObject
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
 
+    // Help > Manual in a window started in `folder`: the message it shows.
+    static QString manualMessageFrom(const QString &folder)
+    {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(folder);
+        Widget window;
+        window.show();
+        QString text;
+        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
+        window.findChild<QAction *>("actionManual")->trigger();
+        QDir::setCurrent(before);
+        return text;
+    }
+
 private slots:
     void foldersInOrder()
     {
@@ -66,14 +80,7 @@ private slots:
     void missingManualNamesWhereItLooked()
     {
         QTemporaryDir empty;
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(empty.path());
-        Widget window;
-        window.show();
-        QString text;
-        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
-        window.findChild<QAction *>("actionManual")->trigger();
-        QDir::setCurrent(before);
+        const QString text = manualMessageFrom(empty.path());
         QVERIFY2(text.contains(manualFileName()), qPrintable(text));
         for (const QString &folder : {empty.path(), QCoreApplication::applicationDirPath()})
             QVERIFY2(text.contains(QDir::toNativeSeparators(QDir(folder).canonicalPath())) ||
@@ -93,14 +100,7 @@ private slots:
         writeScript(folder.filePath("xdg-open"), QString("echo \"$1\" > '%1'\n").arg(launched));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", folder.path().toLocal8Bit() + ':' + path);
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(folder.path());
-        Widget window;
-        window.show();
-        QString text;
-        answerNextModal(clickMessageBox(QMessageBox::Ok, &text));
-        window.findChild<QAction *>("actionManual")->trigger();
-        QDir::setCurrent(before);
+        const QString text = manualMessageFrom(folder.path());
         qputenv("PATH", path);
         QVERIFY2(text.contains("No program to show PDF files"), qPrintable(text));
         QVERIFY2(text.contains(QDir::toNativeSeparators(manual)), qPrintable(text));

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QStandardItem>
 #include <QTest>
 #include <QTemporaryDir>
 
@@ -119,7 +120,7 @@ private slots:
             QCOMPARE(changed.count(), 1);
             QCOMPARE(session->statistics().count(), 2);
             session->createItem("Area 2", ItemData::MeasureData);
-            session->renameItem(session->indexOf(session->activeItem()), "Area B");
+            session->renameItem(session->liveGroup()->child(1)->index(), "Area B");
             session->activate(session->liveGroup()->child(0)->index());
             session->store()->flush();
         }
