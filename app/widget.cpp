@@ -20,6 +20,7 @@
 #include "items/readingviews.h"
 #include "items/tvitemmodel.h"
 #include "reports/exportcommands.h"
+#include "reports/jobcommands.h"
 #include "reports/jobexportcommands.h"
 #include "reports/reportcolumn.h"
 #include "reports/reportcommands.h"
@@ -191,6 +192,7 @@ void Widget::wireModules()
     inspection = new InspectionCommands(session, ui->tabWidget, dataModel, histogram, ui->chart, this);
     new ReportCommands(session, inspection->page());
     new JobExportCommands(session, inspection->page());
+    new JobCommands(session, inspection->page(), ui->tabWidget);
     new PhotoCommands(session, inspection->page());
     new ExclusionMenu(session, ui->tv);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,

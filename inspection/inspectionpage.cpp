@@ -183,11 +183,27 @@ void InspectionPage::setSettings(const InspectionSettings &settings)
     ui->edtInspector->setText(settings.job.inspector);
     ui->edtGauge->setText(settings.job.gauge);
     ui->edtCoat->setText(settings.coat);
-    // Items that share a project form a job.
-    ui->btnJobReport->setVisible(!settings.job.project.isEmpty());
+    showJobCommands();
     if (ui->edtNotes->toPlainText() != settings.job.notes)
         ui->edtNotes->setPlainText(settings.job.notes);
     showRequirements();
+}
+
+// Items that share a project form a job: its commands are there as soon as
+// the project is, typed or shown.
+void InspectionPage::showJobCommands()
+{
+    ui->btnJobReport->setVisible(!shown.job.project.isEmpty());
+    for (QPushButton *button : jobCommands)
+        button->setVisible(!shown.job.project.isEmpty());
+}
+
+void InspectionPage::addJobCommand(QPushButton *button)
+{
+    QPushButton *last = jobCommands.isEmpty() ? ui->btnJobReport : jobCommands.last();
+    ui->verdictLayout->insertWidget(ui->verdictLayout->indexOf(last) + 1, button);
+    jobCommands << button;
+    showJobCommands();
 }
 
 // The requirement fields, in the settings' unit.
@@ -314,6 +330,7 @@ void InspectionPage::edited()
     if (settings == shown)
         return;
     shown = settings;
+    showJobCommands();
     {
         const QScopedValueRollback<bool> filling(showing, true);
         showRequirements();

@@ -6,6 +6,7 @@
 
 class InspectionStatistics;
 class QLabel;
+class QPushButton;
 
 namespace Ui {
 class InspectionPage;
@@ -33,6 +34,9 @@ public:
     // the other where they do not, so that the page needs no scrolling
     // sideways.
     void followWidthOf(QWidget *viewport);
+    // A command of the item's job, placed after the job's others beside
+    // the verdict and shown while the item has a job.
+    void addJobCommand(QPushButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,6 +49,7 @@ signals:
 private:
     void edited();
     void showRequirements();
+    void showJobCommands();
     void showRequirementsNote();
     void showRequiredReadings();
     int enteredCount() const;
@@ -59,6 +64,7 @@ private:
     InspectionSettings shown;
     QList<QLabel *> statisticsCaptions;
     QList<QLabel *> statisticsValues;
+    QList<QPushButton *> jobCommands;
     int statisticsColumns = 0;
     QWidget *viewport = nullptr;
     bool showing = false; // true while the fields are being filled, not edited

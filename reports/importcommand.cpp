@@ -122,6 +122,9 @@ void ExportCommands::importJob(const QString &fileName, const JobWorkbook::Summa
             notes << tr("%1, not taken from the Summary sheet:").arg(area.name) << summary.faults;
     }
     views.tree->setEnabled(true);
+    // The job's record comes with its areas, unless the job is known here.
+    if (taken > 0 && !job.job.isEmpty() && !session->hasJob(job.job))
+        session->setJob(job.record);
     if (taken == 0 && notes.isEmpty())
         return;
     SessionStore *store = session->store();

@@ -9,9 +9,7 @@
 #include "items/itemdata.h"
 #include "session/session.h"
 
-#include <QBoxLayout>
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,29 +21,17 @@ JobExportCommands::JobExportCommands(Session *session, InspectionPage *page)
     , session(session)
     , page(page)
 {
-    auto *jobReport = page->findChild<QPushButton *>(QStringLiteral("btnJobReport"));
-    auto *row = page->findChild<QBoxLayout *>(QStringLiteral("verdictLayout"));
-    button = new QPushButton(tr("Job export…"));
+    auto *button = new QPushButton(tr("Job export…"));
     button->setObjectName(QStringLiteral("btnJobExport"));
-    row->insertWidget(row->indexOf(jobReport) + 1, button);
-    button->setVisible(!jobReport->isHidden());
-    jobReport->installEventFilter(this);
+    page->addJobCommand(button);
     connect(button, &QPushButton::clicked, this, &JobExportCommands::jobExport);
-}
-
-bool JobExportCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        button->setVisible(event->type() == QEvent::ShowToParent);
-    return QObject::eventFilter(watched, event);
 }
 
 // The dialog proposes a name made from the job and today's date and opens
 // where the last job export was saved. A failed export leaves no file.
 void JobExportCommands::jobExport()
 {
-    const ItemData *active = session->activeItem();
-    const QString project = active ? active->inspection().job.project : QString();
+    const QString project = Session::jobOf(session->activeItem());
     if (project.isEmpty())
         return;
     const QString kind = QStringLiteral("job export");
@@ -63,9 +49,7 @@ void JobExportCommands::jobExport()
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QList<JobWorkbook::Area> areas;
-    for (ItemData *item : session->items()) {
-        if (item->inspection().job.project != project)
-            continue;
+    for (ItemData *item : session->jobAreas(project)) {
         session->loadReadings(item, true);
         areas << JobWorkbook::Area{item->name(), item->inspection(), item->unit(), item->dataList()};
     }
@@ -73,7 +57,7 @@ void JobExportCommands::jobExport()
     const bool written =
         csv ? ExportFile::save(fileName, [&](QIODevice *device) { return ReadingsCsv::writeJob(device, project, areas); },
                                &error)
-            : JobWorkbook::write(fileName, project, areas, &error);
+            : JobWorkbook::write(fileName, session->job(project), areas, &error);
     QGuiApplication::restoreOverrideCursor();
     if (written) {
         SavePlace::remember(kind, fileName);

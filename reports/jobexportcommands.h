@@ -3,7 +3,6 @@
 #include <QObject>
 
 class InspectionPage;
-class QPushButton;
 class Session;
 
 // The Job export of the Inspection tab, beside the job report: every area of
@@ -18,12 +17,7 @@ public:
 
     void jobExport();
 
-protected:
-    // Shows the button whenever the job report's is shown: both need a job.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Session *session;
     InspectionPage *page;
-    QPushButton *button;
 };

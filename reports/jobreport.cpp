@@ -108,7 +108,9 @@ QString JobReport::inspectorsOf(const QList<JobArea> &areas)
 
 QString JobReport::jobName() const
 {
-    return areas.isEmpty() ? QString() : areas.first().statistics.settings().job.project;
+    if (!job.name.isEmpty() || areas.isEmpty())
+        return job.name;
+    return areas.first().statistics.settings().job.project;
 }
 
 AreaVerdict::Outcome JobReport::overallVerdict() const
@@ -196,11 +198,13 @@ int JobReport::drawCoverHead(QPainter &painter, int width, bool paint)
     y += lineHeight;
     QList<QPair<QString, QString>> details{{tr("Job"), orDash(jobName())},
                                            {tr("Client"), orDash(reportSettings.client)},
-                                           {tr("Reference"), orDash(reportSettings.reference)}};
+                                           {tr("Reference"), orDash(job.reference)}};
     if (!reportSettings.reportNumber.trimmed().isEmpty())
         details << qMakePair(tr("Report number"), reportSettings.reportNumber);
+    if (!reportSettings.reference.trimmed().isEmpty())
+        details << qMakePair(tr("Procedure / standard"), reportSettings.reference);
     const InspectionSettings first = areas.isEmpty() ? InspectionSettings() : areas.first().statistics.settings();
-    details << qMakePair(tr("Structure"), orDash(first.job.structure))
+    details << qMakePair(tr("Structure"), orDash(job.structure.isEmpty() ? first.job.structure : job.structure))
             << qMakePair(tr("Date"), created.toString(QStringLiteral("yyyy-MM-dd")))
             << qMakePair(tr("Inspectors"), orDash(inspectorsOf(areas)))
             << qMakePair(tr("Areas"), QString::number(areas.size()));

@@ -44,6 +44,9 @@ public:
     void setDate(const QDateTime &date) { created = date; }
     // The letterhead, the references and the sign-off names.
     void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
+    // The job's record: its name, the client's reference and the structure
+    // on the cover; without one the areas' project names the job.
+    void setJob(const JobRecord &record) { job = record; }
 
     // The cover table's cells of an area, as printed, and last why it does
     // not pass (empty when it does), printed below them.
@@ -69,6 +72,7 @@ private:
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QDateTime created;
     ReportSettings reportSettings;
+    JobRecord job;
     int lineHeight = 0;
     int pages = 0;
 };

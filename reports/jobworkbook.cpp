@@ -10,6 +10,26 @@
 #include <QSet>
 
 namespace {
+// A line of the job's record on the Summary sheet, below the job's name:
+// its caption, its text and, for a sign-off, its date.
+struct RecordLine
+{
+    QString caption;
+    QString *text;
+    QString *date;
+};
+
+QList<RecordLine> recordLines(JobRecord &job)
+{
+    return {{JobWorkbook::tr("Client"), &job.client, nullptr},
+            {JobWorkbook::tr("Reference"), &job.reference, nullptr},
+            {JobWorkbook::tr("Report number"), &job.reportNumber, nullptr},
+            {JobWorkbook::tr("Procedure / standard"), &job.procedure, nullptr},
+            {JobWorkbook::tr("Structure"), &job.structure, nullptr},
+            {JobWorkbook::tr("Inspected by"), &job.inspectedBy.name, &job.inspectedBy.date},
+            {JobWorkbook::tr("Reviewed by"), &job.reviewedBy.name, &job.reviewedBy.date}};
+}
+
 // The sheet the job's summary goes to, and a name spreadsheet programs keep
 // for themselves.
 const QString summarySheet = QStringLiteral("Summary");
@@ -74,14 +94,19 @@ QStringList JobWorkbook::sheetNames(const QStringList &areaNames)
     return names;
 }
 
-bool JobWorkbook::write(const QString &fileName, const QString &job, const QList<Area> &areas, QString *error)
+bool JobWorkbook::write(const QString &fileName, const JobRecord &job, const QList<Area> &areas, QString *error)
 {
     QStringList areaNames;
     for (const Area &area : areas)
         areaNames << area.name;
     const QStringList sheets = sheetNames(areaNames);
 
-    QVector<QVariantList> table{{tr("Job"), job}, {tr("Areas"), areas.size()}};
+    QVector<QVariantList> table{{tr("Job"), job.name}};
+    JobRecord record = job;
+    for (const RecordLine &line : recordLines(record))
+        table << (line.date ? QVariantList{line.caption, *line.text, *line.date} : QVariantList{line.caption, *line.text});
+    table << QVariantList{tr("Areas"), areas.size()};
+    const int verdictRow = table.size();
     QVector<QVariantList> details;
     QList<AreaVerdict::Outcome> outcomes;
     QVector<WorkbookWriter::Sheet> tables;
@@ -123,7 +148,7 @@ bool JobWorkbook::write(const QString &fileName, const QString &job, const QList
                                             }
                                         }};
     }
-    table.insert(2, QVariantList{tr("Overall verdict"), AreaVerdict::text(overallOutcome(outcomes))});
+    table.insert(verdictRow, QVariantList{tr("Overall verdict"), AreaVerdict::text(overallOutcome(outcomes))});
 
     using Kind = WorkbookWriter::ColumnKind;
     WorkbookWriter writer({QStringLiteral("No."), QStringLiteral("Time"), QStringLiteral("Value"),
@@ -145,6 +170,17 @@ JobWorkbook::Summary JobWorkbook::readSummary(const QVector<QVector<QVariant>> &
     if (rows.isEmpty() || rows.first().value(0).toString() != tr("Job"))
         return job;
     job.job = rows.first().value(1).toString();
+    job.record.name = job.job;
+    const QList<RecordLine> lines = recordLines(job.record);
+    for (int r = 1; r < rows.size() && rows.at(r).value(0).toString() != tr("Areas"); ++r) {
+        for (const RecordLine &line : lines) {
+            if (rows.at(r).value(0).toString() != line.caption)
+                continue;
+            *line.text = rows.at(r).value(1).toString();
+            if (line.date)
+                *line.date = rows.at(r).value(2).toString();
+        }
+    }
     // The table of the areas is for the reader; the details after it give
     // each area back, each led by the name of its sheet.
     int r = 0;

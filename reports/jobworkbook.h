@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/inspectionsettings.h"
+#include "inspection/jobrecord.h"
 #include "reports/inspectionsummary.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,8 @@
 class DmmData;
 
 // A job of several areas as one workbook: a worksheet per area with its
-// readings, and the job's "Summary" sheet: the job, a table of its areas,
+// readings, and the job's "Summary" sheet: the job and its record, a table
+// of its areas,
 // then each area's details, requirements, statistics, verdict and
 // exclusions as the export of a single item writes them. The area sheets
 // hold the columns of the single item's export, the values shown as numbers
@@ -48,7 +50,7 @@ public:
 
     // Writes the workbook; false with *error (when given) set when it could
     // not be written, and then no partly written file is left.
-    static bool write(const QString &fileName, const QString &job, const QList<Area> &areas, QString *error);
+    static bool write(const QString &fileName, const JobRecord &job, const QList<Area> &areas, QString *error);
 
     // An area as its summary gives it back.
     struct SummaryArea
@@ -63,6 +65,8 @@ public:
     {
         bool found = false;
         QString job;
+        // The record as written; its name is the job's.
+        JobRecord record;
         QVector<SummaryArea> areas;
     };
     // The columns the Summary sheet is read with.

@@ -48,7 +48,9 @@ void ReportCommands::inspectionReport()
     const QList<DmmData *> readings = item->dataList();
     InspectionReport report(item->name(), readings, session->statistics());
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
-    report.setReportSettings(ReportSettings::load());
+    // An area of a job is reported with the job's client, numbers and sign-off.
+    const QString job = Session::jobOf(item);
+    report.setReportSettings(job.isEmpty() ? ReportSettings::load() : ReportSettings::load().forJob(session->job(job)));
     report.setPhotos(session->photos()->photos(item));
     savePdfReport(tr("Save the inspection report"), tr("%1 inspection report").arg(item->name()),
                   tr("The inspection report is saved to %1."), tr("The inspection report could not be saved."),
@@ -58,15 +60,13 @@ void ReportCommands::inspectionReport()
 // The items whose job details share the active item's project form a job.
 void ReportCommands::jobReport()
 {
-    const QString project = session->activeItem() ? session->activeItem()->inspection().job.project : QString();
+    const QString project = Session::jobOf(session->activeItem());
     if (project.isEmpty())
         return;
     savePdfReport(tr("Save the job report"), tr("%1 job report").arg(project), tr("The job report is saved to %1."),
                   tr("The job report could not be saved."), [this, &project](QIODevice *device) {
                       QList<JobArea> areas;
-                      for (ItemData *item : session->items()) {
-                          if (item->inspection().job.project != project)
-                              continue;
+                      for (ItemData *item : session->jobAreas(project)) {
                           session->loadReadings(item, true);
                           // Each area in the unit its requirements were entered in.
                           const InspectionSettings settings = item->inspection();
@@ -76,7 +76,9 @@ void ReportCommands::jobReport()
                       }
                       JobReport report(areas);
                       report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
-                      report.setReportSettings(ReportSettings::load());
+                      const JobRecord job = session->job(project);
+                      report.setReportSettings(ReportSettings::load().forJob(job));
+                      report.setJob(job);
                       return report.write(device);
                   });
 }

@@ -58,6 +58,30 @@ bool ReportSettings::operator==(const ReportSettings &other) const
            && reviewedBy == other.reviewedBy;
 }
 
+JobRecord ReportSettings::newJob(const QString &name) const
+{
+    JobRecord job;
+    job.name = name;
+    job.client = client;
+    job.reportNumber = reportNumber;
+    job.procedure = reference;
+    job.inspectedBy = inspectedBy;
+    job.reviewedBy = reviewedBy;
+    return job;
+}
+
+ReportSettings ReportSettings::forJob(const JobRecord &job) const
+{
+    const auto either = [](const auto &own, const auto &general) { return own.isEmpty() ? general : own; };
+    ReportSettings settings = *this;
+    settings.client = either(job.client, client);
+    settings.reportNumber = either(job.reportNumber, reportNumber);
+    settings.reference = either(job.procedure, reference);
+    settings.inspectedBy = either(job.inspectedBy, inspectedBy);
+    settings.reviewedBy = either(job.reviewedBy, reviewedBy);
+    return settings;
+}
+
 QByteArray ReportSettings::toJson() const
 {
     QJsonObject object{{QStringLiteral("company"), company},

@@ -1,20 +1,12 @@
 #pragma once
 
+#include "inspection/jobrecord.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
 class QImage;
-
-// A name and a date under which a report is signed by hand.
-struct SignOff
-{
-    QString name;
-    QString date;
-
-    bool isEmpty() const { return name.isEmpty() && date.isEmpty(); }
-    bool operator==(const SignOff &other) const { return name == other.name && date == other.date; }
-};
 
 // The firm's letterhead and the sign-off block that reports carry: the same
 // for every item, kept in a file of its own. A default value means none, and
@@ -38,6 +30,13 @@ public:
     bool hasSignOff() const { return !inspectedBy.isEmpty() || !reviewedBy.isEmpty(); }
     bool operator==(const ReportSettings &other) const;
     bool operator!=(const ReportSettings &other) const { return !(*this == other); }
+
+    // A new job as these settings would report it: their client, report
+    // number, procedure and sign-off names.
+    JobRecord newJob(const QString &name) const;
+    // These settings as the job's report carries them: its client, report
+    // number, procedure and sign-off names where it has them, else these.
+    ReportSettings forJob(const JobRecord &job) const;
 
     QByteArray toJson() const;
     // Unknown or broken text gives the default settings.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/inspectionstatistics.h"
+#include "inspection/jobrecord.h"
 #include "items/itemdata.h"
 
 #include <QEventLoop>
@@ -46,6 +47,8 @@ public:
     QStandardItem *liveGroup() const { return m_liveGroup; }
     ItemData *storeDataItem() const;
     static ItemData *itemOf(const QModelIndex &index);
+    // The item's node in the tree; invalid for an item not in it.
+    QModelIndex indexOf(const ItemData *item) const;
     // The items of the tree in the order shown, parents before their
     // children, down to `depth` levels (every level with -1).
     QList<ItemData *> items(int depth = -1) const;
@@ -71,6 +74,20 @@ public:
     // readings come; counted only while someone wants them (statisticsWanted)
     // or the item has requirements.
     const InspectionStatistics &statistics() const { return m_statistics; }
+
+    // The job's record, by its name (the project its items give): the kept
+    // one, or a new one made from the report settings' defaults and kept
+    // from now on. An empty name is no job.
+    JobRecord job(const QString &name);
+    bool hasJob(const QString &name) const { return m_jobs.contains(name); }
+    // Keeps the record of the job it names.
+    void setJob(const JobRecord &record);
+    // The job the item belongs to: the project of its job details; empty
+    // for none.
+    static QString jobOf(const ItemData *item);
+    // The job's areas: the items of the tree that name it, in the tree's
+    // order.
+    QList<ItemData *> jobAreas(const QString &name) const;
     bool statisticsStale() const { return m_statisticsStale; }
     void setStatisticsWanted(bool wanted);
 
@@ -129,6 +146,8 @@ signals:
     // The active item's reading at `row` was excluded or included.
     void readingChanged(int row);
     void settingsChanged(ItemData *item);
+    // The record of the job of that name was changed.
+    void jobChanged(const QString &name);
     // A reading was added to the figures, or an exclusion changed them.
     void statisticsChanged();
     // The figures were counted afresh, for the item's current requirements.
@@ -155,6 +174,7 @@ private:
     void addStoredItems();
     void restartTree();
     void takeUnreadable(ItemData *item);
+    void addStoredJobs();
 
     TvItemModel *m_model = nullptr;
     QStandardItem *m_liveGroup = nullptr;
@@ -167,4 +187,5 @@ private:
     InspectionStatistics m_statistics;
     bool m_statisticsWanted = false;
     bool m_statisticsStale = false;
+    QHash<QString, JobRecord> m_jobs;
 };

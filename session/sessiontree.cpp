@@ -10,6 +10,8 @@
 
 #include <QStandardItem>
 
+#include <functional>
+
 void Session::buildGroups()
 {
     m_model = new TvItemModel(this);
@@ -39,6 +41,7 @@ void Session::buildGroups()
     // Store Data shows its stored readings unless this session replaced them.
     connect(sessionStore, &SessionStore::openedLate, this, [this] {
         addStoredItems();
+        addStoredJobs();
         ItemData *storeItem = storeDataItem();
         if (storeItem == m_activeItem && m_link->isUnloaded(storeItem)) {
             loadReadings(storeItem, true);
@@ -46,6 +49,20 @@ void Session::buildGroups()
         }
     });
     connect(sessionStore, &SessionStore::restarted, this, &Session::restartTree);
+}
+
+QModelIndex Session::indexOf(const ItemData *item) const
+{
+    const std::function<QModelIndex(const QModelIndex &)> find = [&](const QModelIndex &parent) {
+        for (int row = 0; row < m_model->rowCount(parent); ++row) {
+            const QModelIndex node = m_model->index(row, 0, parent);
+            const QModelIndex found = itemOf(node) == item ? node : find(node);
+            if (found.isValid())
+                return found;
+        }
+        return QModelIndex();
+    };
+    return find(QModelIndex());
 }
 
 void Session::open(const QString &folder, bool checkLater)
@@ -64,6 +81,7 @@ void Session::open(const QString &folder, bool checkLater)
     }
     if (!m_startItem.isValid())
         m_startItem = m_liveGroup->child(0)->index();
+    addStoredJobs();
 }
 
 // The store's items: the Store Data group's own, the others below "Live
@@ -119,6 +137,7 @@ void Session::restartTree()
     ItemData *storeItem = storeDataItem();
     const int found = m_liveGroup->rowCount();
     m_link->forgetAll();
+    m_jobs.clear();
     storeItem->setInspection({});
     m_link->created(storeItem);
     auto *first = new ItemData(QStringLiteral("Measure1"), ItemData::MeasureData);

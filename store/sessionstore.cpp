@@ -212,6 +212,7 @@ void SessionStore::forgetContents()
     m_queue.clear();
     m_items.clear();
     m_gauges.clear();
+    m_jobs.clear();
     m_activeItem = 0;
     m_ids = StoreIds();
     m_names.clear();
@@ -363,6 +364,7 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
 {
     QList<Item> items;
     QList<RegisteredGauge> gauges;
+    QList<JobRecord> jobs;
     qint64 active = 0;
     StoreIds ids;
     if (version > 0) {
@@ -390,6 +392,9 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     // The register came with version 7.
     if (version >= 7 && !readGauges(db, gauges))
         return false;
+    // The jobs with version 8.
+    if (version >= 8 && !readJobs(db, jobs))
+        return false;
     // Ids handed out before the store opened stay as they are.
     m_ids.nextId = ids.nextId;
     m_ids.nextSeq = ids.nextSeq;
@@ -403,6 +408,7 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     for (StoreChange &change : m_queue)
         change.readingSeq = storeSeq(change.readingSeq);
     m_gauges = gauges;
+    m_jobs = jobs;
     if (m_nextItem != 1) {
         mergeStoredItems(items);
         return true;
@@ -672,6 +678,29 @@ void SessionStore::removeGauge(const QString &serial, const QString &probe)
     change.gauge.serial = serial;
     change.gauge.probe = probe;
     queue(change);
+}
+
+void SessionStore::putJob(const JobRecord &job)
+{
+    queue({StoreChange::Job, 0, job.toJson(), 0, {}});
+}
+
+bool SessionStore::readJobs(QSqlDatabase db, QList<JobRecord> &jobs)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT name, client, reference, report_number, procedure, structure, inspected_by,"
+                                   " inspected_date, reviewed_by, reviewed_date FROM jobs ORDER BY name")))
+        return false;
+    while (query.next()) {
+        JobRecord job;
+        int column = 0;
+        for (QString *text : {&job.name, &job.client, &job.reference, &job.reportNumber, &job.procedure,
+                              &job.structure, &job.inspectedBy.name, &job.inspectedBy.date, &job.reviewedBy.name,
+                              &job.reviewedBy.date})
+            *text = query.value(column++).toString();
+        jobs << job;
+    }
+    return true;
 }
 
 bool SessionStore::readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspection/jobrecord.h"
 #include "store/storechange.h"
 #include "store/storewriter.h"
 
@@ -57,7 +58,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -105,6 +106,8 @@ public:
     // The register of gauges as the store held it when it was opened, by
     // serial number and probe.
     QList<RegisteredGauge> gauges() const { return m_gauges; }
+    // The jobs' records as the store held them when it was opened, by name.
+    QList<JobRecord> jobs() const { return m_jobs; }
     // The readings of an item as written so far, oldest first; the caller
     // owns them. Call it before queuing readings for that item.
     QList<DmmData *> loadReadings(qint64 item);
@@ -143,6 +146,8 @@ public:
     // probe; forgets the entry of a gauge and probe.
     void putGauge(const RegisteredGauge &gauge);
     void removeGauge(const QString &serial, const QString &probe);
+    // Keeps a job's record, in place of the one of the same name.
+    void putJob(const JobRecord &job);
 
     // With the outbox on, every change written from now on is also put in
     // the team store's outbox, in the same transaction. dropSent() removes
@@ -194,6 +199,7 @@ private:
     static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges);
+    static bool readJobs(QSqlDatabase db, QList<JobRecord> &jobs);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
     static bool countImportedReadings(QSqlDatabase db, QList<Item> &items);
     void mergeStoredItems(const QList<Item> &stored);
@@ -217,6 +223,7 @@ private:
     std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
     QList<RegisteredGauge> m_gauges;
+    QList<JobRecord> m_jobs;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;
     // The changes being written, and the outcome of their write.

@@ -65,6 +65,13 @@ QStringList migrationTo(int to)
                                " certificate TEXT NOT NULL, calibrated TEXT, due TEXT,"
                                " accuracy_fixed DOUBLE PRECISION NOT NULL, accuracy_percent DOUBLE PRECISION NOT NULL,"
                                " accuracy_unit TEXT NOT NULL, PRIMARY KEY (serial, probe))")};
+    case 8:
+        // The jobs, one row for each: the name its items give as their
+        // project, then what its report says of it.
+        return {QStringLiteral("CREATE TABLE jobs (name TEXT NOT NULL PRIMARY KEY, client TEXT NOT NULL,"
+                               " reference TEXT NOT NULL, report_number TEXT NOT NULL, procedure TEXT NOT NULL,"
+                               " structure TEXT NOT NULL, inspected_by TEXT NOT NULL, inspected_date TEXT NOT NULL,"
+                               " reviewed_by TEXT NOT NULL, reviewed_date TEXT NOT NULL)")};
     // A later version adds its columns here.
     default:
         return {};

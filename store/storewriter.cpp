@@ -1,5 +1,6 @@
 #include "storewriter.h"
 
+#include "inspection/jobrecord.h"
 #include "store/storeoutbox.h"
 #include "store/storesql.h"
 
@@ -210,6 +211,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         return !m_outbox || outboxed(m_outbox->resend(change.name, &outboxError), outboxError, failure);
     if (change.kind == StoreChange::Gauge || change.kind == StoreChange::ForgetGauge)
         return writeGauge(change, failure);
+    if (change.kind == StoreChange::Job)
+        return writeJob(change, failure);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
@@ -302,6 +305,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     case StoreChange::Resend:
     case StoreChange::Gauge:
     case StoreChange::ForgetGauge:
+    case StoreChange::Job:
         break;
     }
     return run(query, failure)
@@ -347,6 +351,24 @@ bool StoreWriter::writeGauge(const StoreChange &change, QSqlError *failure)
                                   QVariant(gauge.accuracy.fixed), QVariant(gauge.accuracy.percent),
                                   QVariant(gauge.accuracy.unit)})
         query.addBindValue(value);
+    return run(query, failure);
+}
+
+// A job's record replaces the row of its name.
+bool StoreWriter::writeJob(const StoreChange &change, QSqlError *failure)
+{
+    const JobRecord job = JobRecord::fromJson(change.name);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("DELETE FROM jobs WHERE name = ?"));
+    query.addBindValue(job.name);
+    if (!run(query, failure))
+        return false;
+    query.prepare(QStringLiteral("INSERT INTO jobs (name, client, reference, report_number, procedure, structure,"
+                                 " inspected_by, inspected_date, reviewed_by, reviewed_date)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QString &text : {job.name, job.client, job.reference, job.reportNumber, job.procedure, job.structure,
+                                job.inspectedBy.name, job.inspectedBy.date, job.reviewedBy.name, job.reviewedBy.date})
+        query.addBindValue(text);
     return run(query, failure);
 }
 

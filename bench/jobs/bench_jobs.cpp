@@ -20,12 +20,14 @@ double jobExportMs(const QList<DmmData *> &readings, const InspectionSettings &s
         area.job.area = QStringLiteral("Area %1").arg(a + 1);
         areas << JobWorkbook::Area{QStringLiteral("Measure%1").arg(a + 1), area, area.unit, readings};
     }
+    JobRecord job;
+    job.name = settings.job.project;
     const QTemporaryDir dir;
     QVector<double> samples;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer timer;
         timer.start();
-        JobWorkbook::write(dir.filePath(QStringLiteral("job.xlsx")), settings.job.project, areas, nullptr);
+        JobWorkbook::write(dir.filePath(QStringLiteral("job.xlsx")), job, areas, nullptr);
         samples << timer.nsecsElapsed() / 1e6;
     }
     return median(samples);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -304,6 +305,31 @@ private slots:
         field<QDoubleSpinBox>("spnAreaSize")->setValue(250);
         QCOMPARE(count->value(), 50);
         QCOMPARE(field<QLabel>("lblPlan")->text(), QString("0 of 50 readings"));
+    }
+
+    // The job's commands and its tab come as soon as a project is typed, and
+    // go with it.
+    void jobCommandsFollowTheProject()
+    {
+        auto *tabs = w.window->findChild<QTabWidget *>("tabWidget");
+        tabs->setCurrentIndex(3);
+        const QStringList commands{"btnJobReport", "btnJobExport", "btnJobDetails"};
+        const auto shown = [&] {
+            QList<bool> visible;
+            for (const QString &name : commands)
+                visible << field<QPushButton>(qPrintable(name))->isVisibleTo(page());
+            return visible;
+        };
+        QCOMPARE(shown(), QList<bool>({false, false, false}));
+        QCOMPARE(tabs->count(), 4);
+        typeInto("edtProject", "Bridge 7");
+        QCOMPARE(shown(), QList<bool>({true, true, true}));
+        QCOMPARE(tabs->count(), 5);
+        QCOMPARE(tabs->tabText(4), QString("Job"));
+        field<QLineEdit>("edtProject")->selectAll();
+        QTest::keyClick(field<QLineEdit>("edtProject"), Qt::Key_Delete);
+        QCOMPARE(shown(), QList<bool>({false, false, false}));
+        QCOMPARE(tabs->count(), 4);
     }
 
     // New on an item with requirements starts the next area of the same job;

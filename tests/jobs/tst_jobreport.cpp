@@ -264,6 +264,10 @@ private slots:
         QTemporaryDir dir;
         JobReport report(areas);
         report.setReportSettings(settings);
+        JobRecord job;
+        job.name = "Tank 3 repaint";
+        job.reference = "PO 4471";
+        report.setJob(job);
         report.setDate(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         const QStringList pages = textOfPages(report, dir.filePath("job.pdf"));
         QCOMPARE(pages.size(), report.pageCount());
@@ -285,7 +289,8 @@ private slots:
         QVERIFY(pages.last().contains("K. Reed") && pages.last().contains("Reviewed by"));
 
         for (const QString &field : QStringList{"Tank 3 DFT survey", "Job Tank 3 repaint", "Client Northern Shipyard",
-                                     "Reference Proc. 12-7, rev. C", "Report number R-2026-014", "Date 2026-03-02",
+                                     "Reference PO 4471", "Report number R-2026-014",
+                                     "Procedure / standard Proc. 12-7, rev. C", "Date 2026-03-02",
                                      "Inspectors A. Inspector, B. Inspector", "Areas 40", "Overall verdict FAIL",
                                      "Why: Mean: 102.7 µm, required at least 120.0 µm; 1 more failed",
                                      "20.0 m² 2 of 4 µm 125.0 120.0 130.0 7.1 INCOMPLETE", "Why: 2 readings missing"})

@@ -139,7 +139,11 @@ private slots:
         w.openConnected();
     }
 
-    void cleanup() { delete w.window; }
+    void cleanup()
+    {
+        delete w.window;
+        QFile::remove(ReportSettings::defaultFile());
+    }
 
     void reportReadsLikeADocument()
     {
@@ -188,6 +192,34 @@ private slots:
         addTeamItems({{"Deck 4", job, {125, 135}}, {"Hull", elsewhere, {60}}});
         w.activate(w.node(1, 1));
 
+        // The job's own client, reference and report number, entered in its
+        // details, go to the cover in place of the report settings'.
+        ReportSettings general;
+        general.client = "General Client";
+        general.reportNumber = "R-GENERAL";
+        general.reference = "ISO 19840:2012";
+        QVERIFY(general.save(ReportSettings::defaultFile(), nullptr));
+        answerNextModal([](QWidget *dialog) {
+            for (const auto &[field, text] : {std::pair{"edtClient", "Harbour Fuels Ltd"},
+                                              {"edtReference", "PO 4471"}, {"edtReportNumber", "R-2026-031"}}) {
+                auto *edit = dialog->findChild<QLineEdit *>(field);
+                QVERIFY(edit);
+                edit->setText(text);
+            }
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        page()->findChild<QPushButton *>("btnJobDetails")->click();
+
+        // The job's tab shows its areas' progress and verdicts.
+        auto *tabs = w.window->findChild<QTabWidget *>("tabWidget");
+        tabs->setCurrentWidget(w.window->findChild<QWidget *>("jobView"));
+        auto *areaList = w.window->findChild<QTreeWidget *>("twJobAreas");
+        QTRY_COMPARE(areaList->topLevelItemCount(), 3);
+        QCOMPARE(areaList->topLevelItem(0)->text(0), QString("Measure1"));
+        QCOMPARE(areaList->topLevelItem(0)->text(1), QString("6 readings"));
+        QCOMPARE(areaList->topLevelItem(0)->text(2), QString("FAIL"));
+        QCOMPARE(areaList->topLevelItem(2)->text(2), QString("PASS"));
+
         QString message;
         answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("job")); },
                       clickMessageBox(QMessageBox::Ok, &message)});
@@ -201,7 +233,9 @@ private slots:
         // the sign-off.
         QCOMPARE(pdfPageCount(file), 8);
         const QString cover = pdfText(file, 1).simplified();
-        const QStringList lines{"Job Harbour crane 3", "Areas 3", "Overall verdict FAIL",
+        const QStringList lines{"Job Harbour crane 3", "Client Harbour Fuels Ltd", "Reference PO 4471",
+                                "Report number R-2026-031", "Procedure / standard ISO 19840:2012", "Areas 3",
+                                "Overall verdict FAIL",
                                 "Measure1 — — ISO 19840 — 6 µm 103.0 100.0 105.0 2.2 FAIL",
                                 "Measure2 — — ISO 19840 — 2 µm 130.5 130.0 131.0 0.7 PASS",
                                 "Deck 4 — — ISO 19840 — 2 µm 130.0 125.0 135.0 7.1 PASS"};

@@ -130,14 +130,17 @@ private slots:
         const QList<JobWorkbook::Area> areas{{"Shell: east", sspc, "um", shell},
                                              {"Roof", iso, "um", roof},
                                              {"Bottom", limits, "mil", bottom}};
+        const JobRecord record{"Tank 3 repaint", "Harbour Fuels", "PO 4471", "R-2026-031", "SSPC-PA 2",
+                               "Tank 3", {"A. Inspector", "2026-12-13"}, {"B. Reviewer", ""}};
         QString error;
-        QVERIFY2(JobWorkbook::write(fileName, "Tank 3 repaint", areas, &error), qPrintable(error));
+        QVERIFY2(JobWorkbook::write(fileName, record, areas, &error), qPrintable(error));
 
         WorkbookReader summaryReader(JobWorkbook::summaryColumns);
         QVERIFY2(summaryReader.read(fileName, "Summary"), qPrintable(summaryReader.errorString()));
         const JobWorkbook::Summary job = JobWorkbook::readSummary(summaryReader.rows(), summaryReader.firstRowNumber());
         QVERIFY(job.found);
         QCOMPARE(job.job, QString("Tank 3 repaint"));
+        QCOMPARE(job.record, record);
         QCOMPARE(job.areas.size(), areas.size());
         for (int a = 0; a < areas.size(); ++a) {
             const JobWorkbook::Area &written = areas.at(a);

@@ -2,10 +2,12 @@
 #include "inspection/inspectionsettings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "reports/reportsettings.h"
 #include "session/session.h"
 #include "store/sessionstore.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStandardItem>
 #include <QTest>
@@ -66,6 +68,7 @@ class TestSession : public QObject
 
 private slots:
     void init() { dir = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { QFile::remove(ReportSettings::defaultFile()); }
 
     void firstStartHasMeasure1()
     {
@@ -135,6 +138,60 @@ private slots:
         QCOMPARE(item->inspection().minimum, 100.0);
         session->recountStatistics();
         QCOMPARE(session->statistics().count(), 2);
+    }
+
+    // Items that name a project become a job's areas, and the job a record
+    // at the next start: made from the report settings of that time and its
+    // first area's structure, kept from then on whatever the settings say.
+    void itemsWithAProjectBecomeJobs()
+    {
+        ReportSettings defaults;
+        defaults.client = "Harbour Fuels";
+        defaults.reportNumber = "R-100";
+        defaults.reference = "SSPC-PA 2";
+        defaults.inspectedBy = {"A. Inspector", ""};
+        QVERIFY(defaults.save(ReportSettings::defaultFile(), nullptr));
+        {
+            auto session = openSession();
+            InspectionSettings area = requirements();
+            area.job.project = "Tank 3";
+            area.job.structure = "Tank 3 shell";
+            session->setInspection(area);
+            session->createItem("Floor", ItemData::MeasureData, area);
+            area.job.project = "Dock 1";
+            session->createItem("Quay", ItemData::MeasureData, area);
+            QVERIFY(!session->hasJob("Tank 3"));
+            session->store()->flush();
+        }
+        JobRecord tank;
+        {
+            auto session = openSession();
+            QVERIFY(session->hasJob("Tank 3") && session->hasJob("Dock 1"));
+            tank = session->job("Tank 3");
+            QCOMPARE(tank.client, QString("Harbour Fuels"));
+            QCOMPARE(tank.reportNumber, QString("R-100"));
+            QCOMPARE(tank.procedure, QString("SSPC-PA 2"));
+            QCOMPARE(tank.inspectedBy.name, QString("A. Inspector"));
+            QCOMPARE(tank.structure, QString("Tank 3 shell"));
+            QStringList areas;
+            for (const ItemData *item : session->jobAreas("Tank 3"))
+                areas << item->name();
+            QCOMPARE(areas, QStringList({"Measure1", "Floor"}));
+
+            QSignalSpy changed(session.get(), &Session::jobChanged);
+            tank.reference = "PO 4471";
+            tank.client = "Harbour Fuels Ltd";
+            session->setJob(tank);
+            session->setJob(tank);
+            QCOMPARE(changed.count(), 1);
+            session->store()->flush();
+        }
+        defaults.client = "Someone Else";
+        QVERIFY(defaults.save(ReportSettings::defaultFile(), nullptr));
+        auto session = openSession();
+        QCOMPARE(session->job("Tank 3"), tank);
+        QCOMPARE(session->job("Dock 1").client, QString("Harbour Fuels"));
+        QCOMPARE(session->job("New job").client, QString("Someone Else"));
     }
 };
 

@@ -519,6 +519,7 @@ private slots:
         execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
         execOnFile("ALTER TABLE items DROP COLUMN expected_readings");
         execOnFile("DROP TABLE gauges");
+        execOnFile("DROP TABLE jobs");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
@@ -526,13 +527,18 @@ private slots:
             QCOMPARE(store->items().value(0).name, QString("Measure1"));
             QVERIFY(store->items().value(0).settings.isEmpty());
             QVERIFY(store->gauges().isEmpty());
+            QVERIFY(store->jobs().isEmpty());
             store->setItemSettings(store->items().value(0).id, "{\"ndft\":120}");
             store->putGauge({"Merido", "MG-1", "", "C-1", {}, {}, {}});
+            JobRecord job;
+            job.name = "Tank 3";
+            store->putJob(job);
         }
         {
             auto store = openStore();
             QCOMPARE(store->items().value(0).settings, QString("{\"ndft\":120}"));
             QCOMPARE(store->gauges().value(0).serial, QString("MG-1"));
+            QCOMPARE(store->jobs().value(0).name, QString("Tank 3"));
         }
         QCOMPARE(storedReadings(), 3);
         QCOMPARE(valueOnFile("SELECT count(*) FROM items WHERE length(gid) <> 36 OR gid IS NULL").toInt(), 0);
@@ -566,6 +572,27 @@ private slots:
         auto store = openStore();
         QCOMPARE(store->gauges(), (QList<RegisteredGauge>{recalibrated, builtIn}));
         QCOMPARE(valueOnFile("SELECT count(*) FROM gauges WHERE calibrated IS NULL").toInt(), 1);
+    }
+
+    // A job's record comes back field for field; one kept again replaces
+    // the row of its name.
+    void jobsComeBack()
+    {
+        const JobRecord tank{"Tank 3 repaint", "Harbour Fuels", "PO 4471", "R-2026-031", "SSPC-PA 2", "Tank 3",
+                             {"A. Inspector", "2026-12-13"}, {"B. Reviewer", ""}};
+        JobRecord renumbered = tank;
+        renumbered.reportNumber = "R-2026-032";
+        renumbered.reviewedBy.date = "2026-12-14";
+        const JobRecord dock{"Dock 1", "", "", "", "", "", {}, {}};
+        {
+            auto store = openStore();
+            store->putJob(tank);
+            store->putJob(dock);
+            store->flush();
+            store->putJob(renumbered);
+        }
+        auto store = openStore();
+        QCOMPARE(store->jobs(), (QList<JobRecord>{dock, renumbered}));
     }
 
     // An exclusion is kept with its reading, named by its order number, and
