@@ -22,14 +22,20 @@ GaugeCheckCommands::GaugeCheckCommands(Session *session, InspectionPage *page, Q
     , offer(new QPushButton(statusBar))
     , overdue(new QLabel(statusBar))
 {
-    // After the tab's own commands.
-    if (auto *commands = page->findChild<QBoxLayout *>(QStringLiteral("verdictLayout"))) {
+    // In a row of their own under the tab's own commands, which leave no
+    // room beside them.
+    auto *pageLayout = qobject_cast<QBoxLayout *>(page->layout());
+    auto *verdictRow = page->findChild<QBoxLayout *>(QStringLiteral("verdictLayout"));
+    if (pageLayout && verdictRow) {
         auto *verify = new QPushButton(tr("Verify gauge…"), page);
         verify->setObjectName(QStringLiteral("btnVerifyGauge"));
         auto *gaugeRegister = new QPushButton(tr("Gauge register…"), page);
         gaugeRegister->setObjectName(QStringLiteral("btnGaugeRegister"));
+        auto *commands = new QHBoxLayout;
+        commands->addStretch();
         commands->addWidget(verify);
         commands->addWidget(gaugeRegister);
+        pageLayout->insertLayout(pageLayout->indexOf(verdictRow) + 1, commands);
         connect(verify, &QPushButton::clicked, this, &GaugeCheckCommands::verify);
         connect(gaugeRegister, &QPushButton::clicked, this, &GaugeCheckCommands::openRegister);
     }
