@@ -12,6 +12,7 @@
 #include "device/gaugepresence.h"
 #include "device/interfaces.h"
 #include "inspection/exclusionmenu.h"
+#include "inspection/gaugecheckcommands.h"
 #include "inspection/inspectioncommands.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/photocommands.h"
@@ -195,6 +196,8 @@ void Widget::wireModules()
     new JobCommands(session, inspection->page(), ui->tabWidget);
     new PhotoCommands(session, inspection->page());
     new ExclusionMenu(session, ui->tv);
+    auto *gaugeChecks = new GaugeCheckCommands(session, inspection->page(), ui->statusBar);
+    connect(gaugeChecks, &GaugeCheckCommands::message, this, &Widget::slotMessage);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,
                              {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
                               ui->actionItemDelete, ui->actionItemDownload});

@@ -3,6 +3,7 @@
 #include "inspection/jobrecord.h"
 #include "store/storechange.h"
 #include "store/storewriter.h"
+#include "items/readinggauges.h"
 
 #include <QHash>
 #include <QList>
@@ -58,7 +59,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 8;
+    static constexpr int schemaVersion = 9;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -106,11 +107,15 @@ public:
     // The register of gauges as the store held it when it was opened, by
     // serial number and probe.
     QList<RegisteredGauge> gauges() const { return m_gauges; }
+    // The verifications of gauges as the store held them when it was
+    // opened, oldest first.
+    QList<GaugeCheck> checks() const { return m_checks; }
     // The jobs' records as the store held them when it was opened, by name.
     QList<JobRecord> jobs() const { return m_jobs; }
     // The readings of an item as written so far, oldest first; the caller
-    // owns them. Call it before queuing readings for that item.
-    QList<DmmData *> loadReadings(qint64 item);
+    // owns them, and the gauges that took them. Call it before queuing
+    // readings for that item.
+    QList<DmmData *> loadReadings(qint64 item, ReadingGauges *gauges = nullptr);
     // The same read on a thread of its own (see ReadingsLoader), or nullptr
     // when there is nothing to read; readings queued for the item from now on
     // follow those it reads.
@@ -128,7 +133,7 @@ public:
     // Returns the order number that names the reading in the store from
     // now on (never 0; below zero while the store's file is not open yet,
     // standing for one the store hands out once it is).
-    qint64 appendReading(qint64 item, const DmmData &reading);
+    qint64 appendReading(qint64 item, const DmmData &reading, const GaugeKey &gauge = {});
     void setActiveItem(qint64 item);
     // An import is about to write `readings` readings into the item, or (0)
     // has queued them all: an import cut short is told at the next start.
@@ -146,6 +151,8 @@ public:
     // probe; forgets the entry of a gauge and probe.
     void putGauge(const RegisteredGauge &gauge);
     void removeGauge(const QString &serial, const QString &probe);
+    // Keeps a verification of a gauge.
+    void addCheck(const GaugeCheck &check);
     // Keeps a job's record, in place of the one of the same name.
     void putJob(const JobRecord &job);
 
@@ -199,6 +206,7 @@ private:
     static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges);
+    static bool readChecks(QSqlDatabase db, QList<GaugeCheck> &checks);
     static bool readJobs(QSqlDatabase db, QList<JobRecord> &jobs);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
     static bool countImportedReadings(QSqlDatabase db, QList<Item> &items);
@@ -223,6 +231,7 @@ private:
     std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
     QList<RegisteredGauge> m_gauges;
+    QList<GaugeCheck> m_checks;
     QList<JobRecord> m_jobs;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;
