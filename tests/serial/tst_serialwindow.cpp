@@ -165,6 +165,7 @@ private slots:
         QCOMPARE(measure1()->gauges().text(), taken.text());
         auto *verdict = w.window->findChild<QLabel *>("lblVerdict");
         QVERIFY(verdict->text() != "NOT VALID");
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->findChild<QLabel *>("lblVerdictNote")->text().contains("Taken with MG-004711 / P-1187"), 2000);
 
         verifyGauge(280, 0);
         QCOMPARE(verdict->text(), QString("NOT VALID"));
