@@ -25,7 +25,7 @@ private slots:
         QTest::addColumn<double>("read");
         QTest::addColumn<QString>("result");
 
-        QTest::newRow("at the edge") << "um" << 250.0 << 261.0 << "PASS: deviation 11 µm, tolerance 11 µm";
+        QTest::newRow("at the edge") << "um" << 250.0 << 261.0 << "PASS: deviation 11.0 µm, tolerance 11.0 µm";
         QTest::newRow("just beyond") << "um" << 250.0 << 261.1 << "FAIL: deviation 11.1 µm, tolerance 11.0 µm";
         QTest::newRow("in mil, at the edge") << "mil" << 10.0 << 10.44 << "PASS: deviation 0.44 mil, tolerance 0.44 mil";
         QTest::newRow("in mil, beyond") << "mil" << 10.0 << 10.45 << "FAIL: deviation 0.45 mil, tolerance 0.44 mil";
