@@ -4,7 +4,6 @@
 #include "items/itemdata.h"
 #include "store/sessionstore.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -31,19 +30,11 @@ QList<ReadingRecord> readingRecords(const ItemData *item, bool withExcluded)
     return records;
 }
 
-// The NDFT the checks are judged by: under ISO 19840 the item's, else none.
+// The NDFT the checks are a set around: ISO 19840's alone asks for one.
 qint64 ndftOf(const ItemData *item)
 {
     const InspectionSettings settings = item->inspection();
     return settings.ruleSet == RuleSet::Iso19840 ? Thickness::fromValue(settings.ndft, settings.unit) : 0;
-}
-
-QSet<QString> serialsOf(const ItemData *item)
-{
-    QSet<QString> serials;
-    for (const GaugeKey &gauge : item->gauges().gauges())
-        serials.insert(gauge.serial);
-    return serials;
 }
 }
 
@@ -103,17 +94,6 @@ bool SessionGauges::addCheck(const GaugeCheck &check, QString *why)
     return true;
 }
 
-QList<GaugeCheck> SessionGauges::checksOfGauges(const ItemData *item) const
-{
-    const QSet<QString> serials = serialsOf(item);
-    QList<GaugeCheck> checks;
-    for (const GaugeCheck &check : m_checks) {
-        if (serials.contains(check.gauge))
-            checks << check;
-    }
-    return checks;
-}
-
 void SessionGauges::restore(const GaugeRecord &record)
 {
     for (const RegisteredGauge &gauge : record.gauges) {
@@ -133,7 +113,7 @@ GaugeRecord SessionGauges::recordOf(const ItemData *item) const
 {
     QList<QPair<QString, QString>> used;
     for (const GaugeKey &gauge : item->gauges().gauges())
-        used << qMakePair(gauge.serial, gauge.probe);
+        used.append({gauge.serial, gauge.probe});
     return GaugeRecord::of(m_register, m_checks, readingRecords(item, false), used, ndftOf(item));
 }
 
@@ -149,11 +129,10 @@ ItemCoverage SessionGauges::coverageOf(const ItemData *item) const
 
 QList<int> SessionGauges::suspectReadings(const ItemData *item) const
 {
-    const QList<GaugeCheck> checks = checksOfGauges(item);
-    if (checks.isEmpty())
+    if (m_checks.isEmpty())
         return {};
     QList<int> suspect;
-    const QHash<qint64, ReadingCoverage> coverage = ::coverageOf(recordsOf(checks), readingRecords(item, true));
+    const QHash<qint64, ReadingCoverage> coverage = ::coverageOf(recordsOf(m_checks), readingRecords(item, true));
     for (auto it = coverage.cbegin(); it != coverage.cend(); ++it) {
         if (it->state == Coverage::Suspect)
             suspect << int(it.key());

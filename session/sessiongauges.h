@@ -47,8 +47,8 @@ public:
     void restore(const GaugeRecord &record);
 
     // What the reports say of an item's gauges: the register's entries of
-    // the gauges that took its readings, the checks that concern them, and
-    // the coverage of the readings that count.
+    // the gauges and probes that took its readings that count, and the
+    // checks that vouch for them.
     GaugeRecord recordOf(const ItemData *item) const;
     // The coverage of the item's readings that count, by the checks kept;
     // with the item's NDFT under the ISO 19840 rules. Nothing is judged while
@@ -64,8 +64,6 @@ signals:
     void checksChanged();
 
 private:
-    QList<GaugeCheck> checksOfGauges(const ItemData *item) const;
-
     SessionStore *m_store;
     GaugeIdentity m_connected;
     GaugeRegister m_register;
