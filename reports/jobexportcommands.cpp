@@ -8,6 +8,7 @@
 #include "inspection/inspectionpage.h"
 #include "items/itemdata.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -51,7 +52,8 @@ void JobExportCommands::jobExport()
     QList<JobWorkbook::Area> areas;
     for (ItemData *item : session->jobAreas(project)) {
         session->loadReadings(item, true);
-        areas << JobWorkbook::Area{item->name(), item->inspection(), item->unit(), item->dataList()};
+        areas << JobWorkbook::Area{item->name(), item->inspection(), item->unit(), item->dataList(),
+                                   session->gauges()->recordOf(item)};
     }
     QString error;
     const bool written =

@@ -10,6 +10,7 @@
 #include "items/itemdata.h"
 #include "session/itemphotos.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -52,6 +53,7 @@ void ReportCommands::inspectionReport()
     const QString job = Session::jobOf(item);
     report.setReportSettings(job.isEmpty() ? ReportSettings::load() : ReportSettings::load().forJob(session->job(job)));
     report.setPhotos(session->photos()->photos(item));
+    report.setGaugeRecord(session->gauges()->recordOf(item));
     savePdfReport(tr("Save the inspection report"), tr("%1 inspection report").arg(item->name()),
                   tr("The inspection report is saved to %1."), tr("The inspection report could not be saved."),
                   [&report](QIODevice *device) { return report.write(device); });
@@ -72,7 +74,7 @@ void ReportCommands::jobReport()
                           const InspectionSettings settings = item->inspection();
                           areas << JobArea{item->name(), item->dataList(),
                                            InspectionStatistics::of(item->dataList(), settings.unit, settings),
-                                           session->photos()->photos(item), GaugeRecord()};
+                                           session->photos()->photos(item), session->gauges()->recordOf(item)};
                       }
                       JobReport report(areas);
                       report.setPageSize(InspectionReport::pageSizeFor(QLocale()));

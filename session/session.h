@@ -118,7 +118,7 @@ public slots:
     // download replaces what it held.
     bool addStoredReading(DmmData *reading, bool first);
     // Readings read from a file into the active item (an import).
-    void addImportedReadings(const QList<DmmData *> &readings, const QString &unit);
+    void addImportedReadings(const QList<DmmData *> &readings, const QString &unit, const GaugeKey &gauge = {});
     // Hands an import's readings to the store as fast as it writes them,
     // never more than SessionStore::queueLimit changes ahead; `progress` is
     // told how many are saved and says which events may be handled while

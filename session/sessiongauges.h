@@ -2,6 +2,7 @@
 
 #include "device/gaugeidentity.h"
 #include "inspection/gaugecheck.h"
+#include "inspection/gaugerecord.h"
 #include "inspection/gaugeregister.h"
 #include "items/readinggauges.h"
 
@@ -40,13 +41,15 @@ public:
     QList<GaugeCheck> checks() const { return m_checks; }
     // False, with why in `why`, for a check that cannot be judged.
     bool addCheck(const GaugeCheck &check, QString *why = nullptr);
+    // Takes in the gauges and checks of a record read back from a workbook:
+    // an entry of a gauge and probe the register does not hold yet, and the
+    // checks not kept yet. The register's own entries stay as they are.
+    void restore(const GaugeRecord &record);
 
     // What the reports say of an item's gauges: the register's entries of
-    // the gauges that took its readings, and the checks of those gauges
-    // that concern them (from the last check before its first reading to
-    // the first after its last), oldest first.
-    QList<RegisteredGauge> gaugesOf(const ItemData *item) const;
-    QList<GaugeCheck> checksOf(const ItemData *item) const;
+    // the gauges and probes that took its readings that count, and the
+    // checks that vouch for them.
+    GaugeRecord recordOf(const ItemData *item) const;
     // The coverage of the item's readings that count, by the checks kept;
     // with the item's NDFT under the ISO 19840 rules. Nothing is judged while
     // no check is kept at all.
@@ -61,8 +64,6 @@ signals:
     void checksChanged();
 
 private:
-    QList<GaugeCheck> checksOfGauges(const ItemData *item) const;
-
     SessionStore *m_store;
     GaugeIdentity m_connected;
     GaugeRegister m_register;
