@@ -15,6 +15,7 @@
 #include "inspection/inspectioncommands.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/photocommands.h"
+#include "items/areacopy.h"
 #include "items/datamodel.h"
 #include "items/itemcommands.h"
 #include "items/readingviews.h"
@@ -193,9 +194,10 @@ void Widget::wireModules()
     new JobExportCommands(session, inspection->page());
     new PhotoCommands(session, inspection->page());
     new ExclusionMenu(session, ui->tv);
+    auto *areaCopy = new AreaCopyCommands(session, ui->tv);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,
                              {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
-                              ui->actionItemDelete, ui->actionItemDownload});
+                              ui->actionItemDelete, ui->actionItemDownload, areaCopy->action()});
     gauge = new GaugeCommands(session, {dmm, serialDevice, virtualPort},
                               {ui->actionConnect, ui->actionDisconnect, ui->actionStart, ui->actionStop},
                               ui->statusBar, this);
