@@ -153,8 +153,10 @@ int InspectionReport::layOut(QPainter &painter, const QRect &page)
     excludedBelowReadings = excludedPages > 0 && lastRows + 4 + excludedLineCount <= entryRows;
     if (excludedBelowReadings)
         excludedPages = 0;
+    gaugeBlock = GaugeBlock(gaugeRecord);
+    gaugePages = gaugeBlock.layOut(painter, area, created.date());
     const int photoPages = (photos.size() + 1) / 2;
-    pages = 1 + photoPages + spotPages + excludedPages + readingPages + reportSettings.hasSignOff();
+    pages = 1 + gaugePages + photoPages + spotPages + excludedPages + readingPages + reportSettings.hasSignOff();
     return pages;
 }
 
@@ -185,6 +187,8 @@ void InspectionReport::draw(QPdfWriter &writer, QPainter &painter, int firstNumb
         Letterhead::drawFooter(painter, page, created, itemName, ++number, numbered);
     };
     drawPage([&] { drawFirstPage(painter, area); });
+    for (int p = 0; p < gaugePages; ++p)
+        drawPage([&] { gaugeBlock.draw(painter, area, p, tr("Gauge and verification — %1").arg(itemName)); });
     for (int p = 0; p < photoPages; ++p)
         drawPage([&] { drawPhotos(painter, area, 2 * p); });
     for (int p = 0; p < spotPages; ++p) {
@@ -400,7 +404,7 @@ int InspectionReport::drawDetails(QPainter &painter, int top, const QRect &area)
 
 int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
 {
-    const AreaVerdict judged = AreaVerdict::of(statistics);
+    const AreaVerdict judged = AreaVerdict::of(statistics, gaugeRecord.coverage);
     const InspectionVerdict &verdict = judged.rules;
     const QFont body = painter.font();
     painter.setFont(sized(body, 11, true));
@@ -448,6 +452,14 @@ int InspectionReport::drawVerdict(QPainter &painter, int top, const QRect &area)
     painter.setFont(body);
     for (const QString &note : verdict.notes)
         y += drawWrapped(painter, QRect(0, y, area.width(), lineHeight), note);
+    // What the gauge's checks say, and a calibration overdue, in the colour of a failure.
+    QStringList gaugeNotes = gaugeRecord.overdueWarnings(created.date());
+    if (!judged.gauge.isEmpty())
+        gaugeNotes.prepend(judged.gauge);
+    painter.setPen(failColour);
+    for (const QString &note : gaugeNotes)
+        y += drawWrapped(painter, QRect(0, y, area.width(), lineHeight), note);
+    painter.setPen(Qt::black);
     return y;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/inspectionstatistics.h"
+#include "reports/gaugeblock.h"
 
 #include "reports/reportsettings.h"
 #include "inspection/storedphoto.h"
@@ -49,6 +50,10 @@ public:
     void setReportSettings(const ReportSettings &settings) { reportSettings = settings; }
     // Photos follow the first page, two to a page; none by default.
     void setPhotos(const QList<StoredPhoto> &list) { photos = list; }
+    // The gauges and checks behind the readings: their pages follow the
+    // first, and a failed check or an overdue calibration is named under
+    // the verdict. None by default.
+    void setGaugeRecord(const GaugeRecord &record) { gaugeRecord = record; }
 
     // False when painting failed.
     bool write(QIODevice *device);
@@ -119,6 +124,9 @@ private:
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     ReportSettings reportSettings;
     QList<StoredPhoto> photos;
+    GaugeRecord gaugeRecord;
+    GaugeBlock gaugeBlock{GaugeRecord()};
+    int gaugePages = 0;
     QDateTime created;
     int decimals = 1;
     int lineHeight = 0;

@@ -7,6 +7,7 @@
 #include "items/itemdata.h"
 #include "inspection/areaverdict.h"
 #include "inspection/samplingplan.h"
+#include "reports/gaugesummary.h"
 
 #include <QCoreApplication>
 
@@ -33,7 +34,8 @@ QVariant orEmpty(bool has, const QVariant &value)
 }
 
 QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionSettings &entered,
-                                        const InspectionStatistics &s, const QList<DmmData *> &readings)
+                                        const InspectionStatistics &s, const QList<DmmData *> &readings,
+                                        const GaugeRecord &gauge)
 {
     const InspectionSettings &shown = s.settings();
     const int decimals = decimalsFor(shown.unit);
@@ -89,9 +91,11 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
         rows << QVariantList{tr("Above maximum"), s.aboveMaximum(), share(s.aboveMaximum())};
 
     // The verdict of the area, as the tab gives it: with its sampling plan.
-    const AreaVerdict judged = AreaVerdict::of(s);
+    const AreaVerdict judged = AreaVerdict::of(s, gauge.coverage);
     const InspectionVerdict &verdict = judged.rules;
     rows << QVariantList{} << QVariantList{tr("Verdict"), judged.outcomeText(), judged.missing};
+    if (!judged.gauge.isEmpty())
+        rows << QVariantList{judged.gauge};
     const QString plan = SamplingPlan::of(shown).progressText(s.total(), s.spots().size());
     if (!plan.isEmpty())
         rows << QVariantList{tr("Sampling plan"), plan};
@@ -112,6 +116,7 @@ QVector<QVariantList> inspectionSummary(const QString &itemName, const Inspectio
                                  InspectionRules::resultText(spot.passed)};
         }
     }
+    rows << gaugeSummaryRows(gauge);
     if (s.excludedCount() > 0) {
         rows << QVariantList{} << QVariantList{tr("Excluded reading"), tr("Reason"), tr("Value"), tr("Time")};
         for (int i = 0; i < readings.size(); ++i) {
@@ -139,6 +144,7 @@ public:
     {
         bool settingsPart = true;
         bool exclusionsPart = false;
+        bool gaugePart = false;
         for (int r = 0; r < rows.size(); ++r) {
             row = firstRowNumber + r;
             const QVector<QVariant> &cells = rows.at(r);
@@ -146,8 +152,12 @@ public:
             // The settings come before the statistics, which repeat some captions.
             if (caption == tr("Statistic"))
                 settingsPart = false;
+            if (!settingsPart && !exclusionsPart && GaugeSummaryReader::isCaption(caption))
+                gaugePart = true;
             if (settingsPart)
                 readSetting(caption, cells.value(1), cells.value(2));
+            else if (gaugePart)
+                gaugePart = gauge.readRow(cells, row, &sheet->faults);
             else if (exclusionsPart)
                 readExclusion(cells);
             else
@@ -155,6 +165,7 @@ public:
         }
     }
 
+    GaugeSummaryReader gauge;
     bool hasRuleSet = false;
     int unitRow = 0;
     int ruleSetRow = 0;
@@ -280,6 +291,7 @@ SummarySheet SummarySheet::read(const QVector<QVector<QVariant>> &rows, int firs
     if (reader.ruleSetRow == 0)
         return SummarySheet();
     sheet.found = true;
+    sheet.gauge = reader.gauge.record;
     InspectionSettings &read = sheet.settings;
     // Figures in another unit, or for another rule set, mean nothing here:
     // the job details alone are taken then.

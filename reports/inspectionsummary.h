@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspection/gaugerecord.h"
 #include "inspection/inspectionsettings.h"
 
 #include <QHash>
@@ -19,10 +20,12 @@ class InspectionStatistics;
 // exactly and in their own unit, with the text the tab shows beside them;
 // the statistics and the verdict are of `statistics`, in the unit shown. The
 // excluded ones of `readings` (the item's readings the statistics are of)
-// are listed last, by reading number, with their reasons.
+// are listed last, by reading number, with their reasons. Before them, the
+// gauges and their checks, when `gauge` holds any, with every figure a
+// check is judged by, so that the sheet gives the record back.
 QVector<QVariantList> inspectionSummary(const QString &itemName, const InspectionSettings &entered,
                                         const InspectionStatistics &statistics,
-                                        const QList<DmmData *> &readings = {});
+                                        const QList<DmmData *> &readings = {}, const GaugeRecord &gauge = {});
 
 // What a "Summary" sheet written by inspectionSummary() gives back. Each
 // value is checked as the Inspection tab checks it: one it would not take is
@@ -35,6 +38,8 @@ struct SummarySheet
     // The reasons of the excluded readings, by reading number (from 1): the
     // number in the first column of the readings' sheet.
     QHash<int, QString> exclusions;
+    // The gauges and checks, without the coverage, which needs the readings.
+    GaugeRecord gauge;
     QStringList faults;
 
     // `firstRowNumber` is the sheet's number of the first of `rows`.

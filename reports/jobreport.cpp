@@ -71,7 +71,7 @@ QStringList JobReport::coverLine(const JobArea &area)
     const InspectionSettings &settings = s.settings();
     const int decimals = decimalsFor(settings.unit);
     const bool any = s.count() > 0;
-    const AreaVerdict verdict = AreaVerdict::of(s);
+    const AreaVerdict verdict = AreaVerdict::of(s, area.gauge.coverage);
     auto thickness = [&](double value) { return any ? QString::number(value, 'f', decimals) : QStringLiteral("—"); };
     const SamplingPlan plan = SamplingPlan::of(settings);
     const int taken = s.total();
@@ -115,7 +115,7 @@ AreaVerdict::Outcome JobReport::overallVerdict() const
 {
     QList<AreaVerdict::Outcome> outcomes;
     for (const JobArea &jobArea : areas)
-        outcomes << AreaVerdict::of(jobArea.statistics).outcome;
+        outcomes << AreaVerdict::of(jobArea.statistics, jobArea.gauge.coverage).outcome;
     return overallOutcome(outcomes);
 }
 
@@ -149,6 +149,7 @@ bool JobReport::write(QIODevice *device)
         reports.back()->setDate(created);
         reports.back()->setReportSettings(areaSettings);
         reports.back()->setPhotos(jobArea.photos);
+        reports.back()->setGaugeRecord(jobArea.gauge);
         areaPages += reports.back()->layOut(painter, page);
         painter.setFont(body);
     }
@@ -231,9 +232,22 @@ int JobReport::drawCoverHead(QPainter &painter, int width, bool paint)
     y += line.height();
     painter.setFont(body);
     y += wrapped(painter, QRect(0, y, width, 0), Qt::AlignLeft,
-                 tr("The job passes when every area passes; it is incomplete while any area lacks "
-                    "readings its sampling plan asks for or has nothing judged."),
+                 tr("The job is NOT VALID while a failed gauge check leaves readings of any area suspect; "
+                    "otherwise it fails when any area fails, is incomplete while any area lacks readings its "
+                    "sampling plan asks for or has nothing judged, and passes when every area passes."),
                  paint);
+    // A calibration overdue on the report's date, once for each gauge.
+    QStringList overdue;
+    for (const JobArea &jobArea : areas) {
+        for (const QString &warning : jobArea.gauge.overdueWarnings(created.date())) {
+            if (!overdue.contains(warning))
+                overdue << warning;
+        }
+    }
+    painter.setPen(QColor(AreaVerdict::colour(AreaVerdict::Fail)));
+    for (const QString &warning : overdue)
+        y += wrapped(painter, QRect(0, y, width, 0), Qt::AlignLeft, warning, paint);
+    painter.setPen(Qt::black);
     return y + lineHeight;
 }
 

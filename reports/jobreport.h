@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspection/areaverdict.h"
+#include "inspection/gaugerecord.h"
 #include "inspection/inspectionstatistics.h"
 #include "inspection/storedphoto.h"
 #include "reports/reportsettings.h"
@@ -25,6 +26,7 @@ struct JobArea
     QList<DmmData *> readings; // not owned; they must outlive the report
     InspectionStatistics statistics;
     QList<StoredPhoto> photos;
+    GaugeRecord gauge; // the gauges behind the readings and their checks
 };
 
 // The job report as a PDF: a cover with the title, the job, its client,

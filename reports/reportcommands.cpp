@@ -72,7 +72,7 @@ void ReportCommands::jobReport()
                           const InspectionSettings settings = item->inspection();
                           areas << JobArea{item->name(), item->dataList(),
                                            InspectionStatistics::of(item->dataList(), settings.unit, settings),
-                                           session->photos()->photos(item)};
+                                           session->photos()->photos(item), GaugeRecord()};
                       }
                       JobReport report(areas);
                       report.setPageSize(InspectionReport::pageSizeFor(QLocale()));

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
         InspectionSettings area = settings;
         area.job.area = QStringLiteral("Area %1").arg(a + 1);
         areas << JobArea{QStringLiteral("Measure%1").arg(a + 1), readings,
-                         InspectionStatistics::of(readings, area.unit, area), {}};
+                         InspectionStatistics::of(readings, area.unit, area), {}, {}};
     }
 
     QVector<double> samples;

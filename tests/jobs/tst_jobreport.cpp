@@ -19,7 +19,7 @@ class TestJobReport : public QObject
 
     JobArea area(const QString &name, const InspectionSettings &settings, const QList<double> &micrometres)
     {
-        JobArea area{name, {}, InspectionStatistics(settings), {}};
+        JobArea area{name, {}, InspectionStatistics(settings), {}, {}};
         for (double um : micrometres) {
             owned << makeReading(um);
             area.readings << owned.last();
