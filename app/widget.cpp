@@ -6,6 +6,7 @@
 #include "app/optiondialog.h"
 #include "app/readoutarranger.h"
 #include "app/tablecolumns.h"
+#include "app/treewidth.h"
 #include "charts/histogram.h"
 #include "device/gaugecommands.h"
 #include "device/gaugedownload.h"
@@ -131,6 +132,8 @@ void Widget::initWidget()
     wireModules();
     session->open(SessionStore::folderForNewWindow(), true);
     ui->tvItems->expandAll();
+    // The names in the tree are whole, as far as the window allows.
+    new TreeWidth(ui->splitter_2, ui->tvItems);
     session->activate(session->startItem());
     team = new TeamCommands(session, fileMenu, ui->statusBar);
     connect(team, &TeamCommands::message, this, &Widget::slotMessage);

@@ -143,7 +143,9 @@ private slots:
     }
 
     // Each column of the reading table is as wide as its header and its
-    // widest text, a full time included.
+    // widest text, a full time included: the room for the text inside a
+    // cell, past the grid line and the style's margins, is more than the
+    // text's advance, or the wrapping table shows the time's date only.
     void tableColumns_data() { addPointSizes(); }
     void tableColumns()
     {
@@ -157,8 +159,9 @@ private slots:
         for (int column = 0; column < widest.size(); ++column) {
             const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
             QVERIFY2(header->sectionSize(column) > header->fontMetrics().horizontalAdvance(title), qPrintable(title));
-            QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(widest.at(column)),
-                     qPrintable(title));
+            const int textRoom = table->columnWidth(column) - 1
+                                 - 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            QVERIFY2(textRoom > table->fontMetrics().horizontalAdvance(widest.at(column)), qPrintable(title));
         }
     }
 
