@@ -13,6 +13,7 @@
 #include "device/gaugepresence.h"
 #include "device/interfaces.h"
 #include "inspection/exclusionmenu.h"
+#include "inspection/gaugecheckcommands.h"
 #include "inspection/inspectioncommands.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/photocommands.h"
@@ -197,6 +198,8 @@ void Widget::wireModules()
     new JobExportCommands(session, inspection->page());
     new PhotoCommands(session, inspection->page());
     new ExclusionMenu(session, ui->tv);
+    auto *gaugeChecks = new GaugeCheckCommands(session, inspection->page(), ui->statusBar);
+    connect(gaugeChecks, &GaugeCheckCommands::message, this, &Widget::slotMessage);
     auto *areaCopy = new AreaCopyCommands(session, ui->tv);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,
                              {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,

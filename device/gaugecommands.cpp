@@ -1,9 +1,11 @@
 #include "gaugecommands.h"
 
+#include "gaugeidentity.h"
 #include "gaugepresence.h"
 #include "interfaces.h"
 
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -26,6 +28,15 @@ GaugeCommands::GaugeCommands(Session *session, const Gauge &gauge, const Actions
     connect(session, &Session::recordingChanged, this, &GaugeCommands::updateRecordingActions);
     connect(session, &Session::activeItemChanged, this, &GaugeCommands::updateRecordingActions);
     connect(session, &Session::activeItemReleased, this, &GaugeCommands::updateRecordingActions);
+    // A plug-in whose gauge can say who it is tells once it has asked.
+    if (gauge.dmm && qobject_cast<IGaugeIdentity *>(gauge.dmm->object()))
+        QObject::connect(gauge.dmm->object(), SIGNAL(identified()), this, SLOT(identified()));
+}
+
+void GaugeCommands::identified()
+{
+    if (auto *named = qobject_cast<IGaugeIdentity *>(gauge.dmm->object()))
+        session->gauges()->setConnected(named->identity());
 }
 
 bool GaugeCommands::isPortPresent() const
@@ -84,6 +95,7 @@ void GaugeCommands::closed()
     actions.connect->setEnabled(true);
     actions.disconnect->setEnabled(false);
     session->stopRecording();
+    session->gauges()->setConnected({});
     actions.start->setEnabled(false);
     actions.stop->setEnabled(false);
 }

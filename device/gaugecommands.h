@@ -49,6 +49,10 @@ public:
 signals:
     void message(const QString &text);
 
+private slots:
+    // The gauge has said who it is, or the time for it is over.
+    void identified();
+
 private:
     Session *session;
     Gauge gauge;

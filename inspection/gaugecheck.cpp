@@ -3,6 +3,8 @@
 #include "inspectionsettings.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -106,4 +108,44 @@ QString GaugeCheck::deviationText() const
 QString GaugeCheck::toleranceText() const
 {
     return withUnit(Thickness::text(tolerance(), scale, standard.unit, comparedPlaces()), standard.unit);
+}
+
+QString GaugeCheck::toJson() const
+{
+    const QJsonObject object{
+        {QStringLiteral("gauge"), gauge},
+        {QStringLiteral("accuracyFixed"), accuracy.fixed},
+        {QStringLiteral("accuracyPercent"), accuracy.percent},
+        {QStringLiteral("accuracyUnit"), accuracy.unit},
+        {QStringLiteral("standard"), standard.id},
+        {QStringLiteral("kind"), standard.kind},
+        {QStringLiteral("stated"), standard.stated},
+        {QStringLiteral("tolerance"), standard.tolerance},
+        {QStringLiteral("tolerancePercent"), standard.tolerancePercent},
+        {QStringLiteral("unit"), standard.unit},
+        {QStringLiteral("read"), read},
+        {QStringLiteral("time"), time.toMSecsSinceEpoch()},
+        {QStringLiteral("adjustedOn"), adjustedOn},
+    };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+GaugeCheck GaugeCheck::fromJson(const QString &text)
+{
+    const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+    const auto number = [&o](const char *key) {
+        const QJsonValue value = o.value(QLatin1String(key));
+        return value.isDouble() ? value.toDouble() : std::nan("");
+    };
+    const auto string = [&o](const char *key) { return o.value(QLatin1String(key)).toString(); };
+    GaugeCheck check;
+    check.gauge = string("gauge");
+    check.accuracy = {number("accuracyFixed"), number("accuracyPercent"), string("accuracyUnit")};
+    check.standard = {string("standard"), string("kind"), number("stated"), number("tolerance"),
+                      o.value(QLatin1String("tolerancePercent")).toBool(true), string("unit")};
+    check.read = number("read");
+    if (o.value(QLatin1String("time")).isDouble())
+        check.time = QDateTime::fromMSecsSinceEpoch(qint64(number("time")));
+    check.adjustedOn = string("adjustedOn");
+    return check;
 }

@@ -56,6 +56,10 @@ struct GaugeCheck
     // "11.1 µm" beside "11.0 µm".
     QString deviationText() const;
     QString toleranceText() const;
+    // The whole check as one JSON text, as the stores keep it, and back; a
+    // text that is no check gives one with a problem().
+    QString toJson() const;
+    static GaugeCheck fromJson(const QString &text);
     // The check as the coverage of readings counts it.
     CheckRecord record() const
     {

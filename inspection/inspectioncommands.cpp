@@ -7,6 +7,7 @@
 #include "charts/updatethrottle.h"
 #include "items/datamodel.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QScrollArea>
 #include <QTabWidget>
@@ -31,13 +32,25 @@ InspectionCommands::InspectionCommands(Session *session, QTabWidget *tabs, DataM
     // An item without requirements is counted only while its figures show.
     connect(tabs, &QTabWidget::currentChanged, this,
             [this, tab](int current) { this->session->setStatisticsWanted(current == tab); });
-    refresh = new UpdateThrottle(40, [this] { inspectionPage->showResults(this->session->statistics()); }, this);
+    refresh = new UpdateThrottle(40, [this] { showVerdict(); }, this);
     connect(inspectionPage, &InspectionPage::settingsEdited, this, &InspectionCommands::settingsEdited);
     connect(session, &Session::statisticsChanged, refresh, &UpdateThrottle::request);
     connect(session, &Session::statisticsRecounted, this, &InspectionCommands::showResults);
     connect(session, &Session::activeItemChanged, this, &InspectionCommands::reload);
     connect(session, &Session::activeItemReleased, this, &InspectionCommands::reload);
     connect(session, &Session::readingsReplaced, this, &InspectionCommands::reload);
+    connect(session->gauges(), &SessionGauges::checksChanged, this, &InspectionCommands::showResults);
+}
+
+// The figures and the verdict, which a failed gauge check can make NOT
+// VALID; the readings it made suspect are marked in the table.
+void InspectionCommands::showVerdict()
+{
+    const ItemData *item = session->activeItem();
+    const SessionGauges *gauges = session->gauges();
+    const ItemCoverage coverage = item ? gauges->coverageOf(item) : ItemCoverage();
+    inspectionPage->showResults(session->statistics(), coverage);
+    model->setSuspect(item ? gauges->suspectReadings(item) : QList<int>(), coverage.failedCheck.description);
 }
 
 void InspectionCommands::reload()
@@ -79,7 +92,7 @@ InspectionSettings InspectionCommands::withEnteredCount(InspectionSettings edite
 void InspectionCommands::showResults()
 {
     const InspectionSettings &settings = session->statistics().settings();
-    inspectionPage->showResults(session->statistics());
+    showVerdict();
     model->setReadingLimits(settings.readingLimits());
     chart->setReferences(referenceLines(settings));
     histogram->setMarks(histogramMarks(settings));

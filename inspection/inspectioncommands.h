@@ -30,6 +30,7 @@ public:
 private:
     InspectionSettings withEnteredCount(InspectionSettings edited) const;
     void showResults();
+    void showVerdict();
 
     Session *session;
     DataModel *model;

@@ -321,7 +321,7 @@ void InspectionPage::edited()
     emit settingsEdited(shown);
 }
 
-void InspectionPage::showResults(const InspectionStatistics &s)
+void InspectionPage::showResults(const InspectionStatistics &s, const ItemCoverage &coverage)
 {
     const StatisticsTexts t(s);
     const QStringList values{t.count,   t.overRange, t.mean,      t.deviation, t.variation, t.minimum,
@@ -329,11 +329,13 @@ void InspectionPage::showResults(const InspectionStatistics &s)
     for (int i = 0; i < values.size(); ++i)
         statisticsValues.at(i)->setText(values.at(i));
 
-    const AreaVerdict judged = AreaVerdict::of(s);
+    const AreaVerdict judged = AreaVerdict::of(s, coverage);
     const InspectionVerdict &verdict = judged.rules;
     ui->lblVerdict->setText(judged.outcomeText());
     ui->lblVerdict->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AreaVerdict::colour(judged.outcome))));
     QStringList notes;
+    if (!judged.gauge.isEmpty())
+        notes << judged.gauge;
     if (!judged.missing.isEmpty())
         notes << judged.missing;
     if (!s.settings().hasRequirements())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gaugecoverage.h"
 #include "inspectionsettings.h"
 
 #include <QWidget>
@@ -26,7 +27,9 @@ public:
     // Shows settings already converted to the item's unit; emits nothing.
     void setSettings(const InspectionSettings &settings);
     InspectionSettings settings() const { return shown; }
-    void showResults(const InspectionStatistics &statistics);
+    // With the coverage of the readings by gauge checks, which can make
+    // the verdict NOT VALID and names missing checks.
+    void showResults(const InspectionStatistics &statistics, const ItemCoverage &coverage = {});
     // Lays the page out for the width of this widget (the viewport of the
     // scroll area that holds the page): the requirements beside the job
     // details and the statistics in two columns where they fit, one above

@@ -52,6 +52,12 @@ QVariant DataModel::data(const QModelIndex &index, int role) const
             break;
         }
     }
+    if (index.column() == 0 && suspect.value(index.row())) {
+        if (role == Qt::BackgroundRole)
+            return QColor(0xff, 0xe0, 0x82);
+        if (role == Qt::ToolTipRole)
+            return tr("Suspect: %1").arg(suspectReason);
+    }
     if ((role == Qt::ForegroundRole || role == Qt::BackgroundRole) && index.column() == 2 && isOutOfLimit(reading))
         return role == Qt::ForegroundRole ? QColor(0xb7, 0x1c, 0x1c) : QColor(0xff, 0xcd, 0xd2);
     if (role != Qt::DisplayRole)
@@ -153,6 +159,23 @@ void DataModel::setReadingLimits(const ReadingLimits &newLimits)
     limits = newLimits;
     if (changed && !dataList.isEmpty())
         emit dataChanged(index(0, 2), index(dataList.size() - 1, 2), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+void DataModel::setSuspect(const QList<int> &rows, const QString &reason)
+{
+    QVector<bool> marked;
+    for (int row : rows) {
+        if (row >= marked.size())
+            marked.resize(row + 1);
+        marked[row] = true;
+    }
+    if (marked == suspect && reason == suspectReason)
+        return;
+    const int changed = qMin(qMax(marked.size(), suspect.size()), dataList.size());
+    suspect = marked;
+    suspectReason = reason;
+    if (changed > 0)
+        emit dataChanged(index(0, 0), index(changed - 1, 0), {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
 bool DataModel::isOutOfLimit(const DmmData *reading) const

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QVector>
 
 class DmmData;
 class ItemData;
@@ -35,6 +36,9 @@ public:
     // Values outside the limits (in the item's unit) are coloured; inactive
     // limits colour nothing.
     void setReadingLimits(const ReadingLimits &limits);
+    // Readings a failed gauge check has made suspect, by row, and why: their
+    // number is marked, the reason its tool tip.
+    void setSuspect(const QList<int> &rows, const QString &reason);
 
 private:
     bool isOutOfLimit(const DmmData *reading) const;
@@ -42,4 +46,6 @@ private:
     QList<DmmData *> dataList;
     ItemData *item = nullptr;
     ReadingLimits limits;
+    QVector<bool> suspect; // by row; shorter when the last rows are not
+    QString suspectReason;
 };

@@ -48,8 +48,15 @@ void ItemData::appendData(DmmData *data, bool update)
         updateStatistics();
 }
 
-void ItemData::prependData(const QList<DmmData *> &readings)
+void ItemData::appendData(DmmData *data, bool update, const GaugeKey &gauge)
 {
+    m_gauges.append(m_dataList.size(), gauge);
+    appendData(data, update);
+}
+
+void ItemData::prependData(const QList<DmmData *> &readings, const ReadingGauges &gauges)
+{
+    m_gauges.prepend(gauges, readings.size());
     m_dataList = readings + m_dataList;
     resetRunningTotals();
     updateStatistics();
@@ -59,6 +66,7 @@ void ItemData::clearData()
 {
     qDeleteAll(m_dataList);
     m_dataList.clear();
+    m_gauges.clear();
     *m_statistics = ItemStatistics();
     resetRunningTotals();
 }

@@ -2,6 +2,7 @@
 
 #include "inspection/inspectionsettings.h"
 #include "inspection/valuetally.h"
+#include "items/readinggauges.h"
 
 #include <QList>
 #include <QObject>
@@ -49,9 +50,13 @@ public:
 
     // Takes ownership of the reading.
     void appendData(DmmData *data, bool update);
+    // The same for a reading taken with a known gauge.
+    void appendData(DmmData *data, bool update, const GaugeKey &gauge);
     // Takes ownership of the readings, which go in front of those held, and
-    // counts the statistics anew.
-    void prependData(const QList<DmmData *> &readings);
+    // counts the statistics anew; `gauges` took them.
+    void prependData(const QList<DmmData *> &readings, const ReadingGauges &gauges = {});
+    // The gauge and probe that took each reading, by its index.
+    const ReadingGauges &gauges() const { return m_gauges; }
     void clearData();
     void updateStatistics();
     // Excludes the reading at `index` with a reason, or includes it again
@@ -73,6 +78,7 @@ private:
 
     QString m_name;
     QList<DmmData *> m_dataList;
+    ReadingGauges m_gauges;
     ItemStatistics *m_statistics;
     QString m_unit;
     DataType m_type;

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "itemphotos.h"
+#include "sessiongauges.h"
 #include "storelink.h"
 
 #include "device/dmmdata.h"
@@ -196,8 +197,19 @@ void Session::stopRecording(const QString &reason)
         emit message(tr("Recording stopped: %1").arg(reason));
 }
 
+void Session::divertNextReading(bool divert)
+{
+    m_divertNext = divert;
+}
+
 bool Session::addLiveReading(DmmData *reading)
 {
+    if (m_divertNext) {
+        m_divertNext = false;
+        emit readingDiverted(reading);
+        delete reading;
+        return false;
+    }
     loadPendingReadings();
     if (!m_recording || !canRecordInto(m_activeItem)) {
         delete reading;
@@ -226,8 +238,9 @@ bool Session::addStoredReading(DmmData *reading, bool first)
 
 void Session::appendToActiveItem(DmmData *reading)
 {
-    m_activeItem->appendData(reading, true);
-    m_link->readingAppended(m_activeItem, reading);
+    const GaugeKey gauge = m_gauges->connectedKey();
+    m_activeItem->appendData(reading, true, gauge);
+    m_link->readingAppended(m_activeItem, reading, gauge);
     if (!m_statisticsStale) {
         m_statistics.add(reading);
         emit statisticsChanged();
@@ -270,8 +283,9 @@ bool Session::copyReadings(const QList<int> &rows, ItemData *target)
     }
     for (int row : rows) {
         DmmData *copy = readings.at(row + moved)->copy();
-        target->appendData(copy, true);
-        m_link->readingAppended(target, copy);
+        const GaugeKey gauge = m_activeItem->gauges().at(row + moved);
+        target->appendData(copy, true, gauge);
+        m_link->readingAppended(target, copy, gauge);
     }
     emit message(rows.size() == 1 ? tr("1 reading copied into \"%1\".").arg(target->name())
                                    : tr("%1 readings copied into \"%2\".").arg(rows.size()).arg(target->name()));

@@ -15,6 +15,7 @@
 
 class DmmData;
 class ItemPhotos;
+class SessionGauges;
 class QStandardItem;
 class SessionStore;
 class StoreLink;
@@ -56,6 +57,8 @@ public:
     SessionStore *store() const;
     StoreLink *storeLink() const { return m_link; }
     ItemPhotos *photos() const { return m_photos; }
+    // The gauge connected, the register and the checks of gauges.
+    SessionGauges *gauges() const { return m_gauges; }
     QIcon itemIcon() const { return m_itemIcon; }
 
     ItemData *activeItem() const { return m_activeItem; }
@@ -90,13 +93,17 @@ public slots:
     void stopRecording(const QString &reason = QString());
 
     // A live reading for the active item, taken only while recording; false
-    // when it was not taken (and deleted).
+    // when it was not taken (and deleted). Live and stored readings record
+    // the gauge connected.
     bool addLiveReading(DmmData *reading);
+    // The next live reading goes to readingDiverted() instead, recording or
+    // not, and into no item; false undoes it.
+    void divertNextReading(bool divert);
     // A reading of the gauge's memory for Store Data; the first of a
     // download replaces what it held.
     bool addStoredReading(DmmData *reading, bool first);
     // Copies of the active item's readings at `rows`, in their order,
-    // appended to `target`'s readings as new readings of it; the active item
+    // appended to `target`'s readings as new readings of it, each with its gauge; the active item
     // keeps its own. Only an item of this session whose stored readings
     // could be read takes them: false, and nothing copied, for any other.
     bool copyReadings(const QList<int> &rows, ItemData *target);
@@ -142,6 +149,8 @@ signals:
     void statisticsRecounted();
     // The active item was removed or let go: no item is active.
     void activeItemReleased();
+    // The live reading divertNextReading() asked for; deleted on return.
+    void readingDiverted(const DmmData *reading);
     void message(const QString &text);
     // A store failure to be told in a box unless `again`.
     void warning(const QString &text, bool again);
@@ -172,6 +181,8 @@ private:
     QPersistentModelIndex m_startItem;
     StoreLink *m_link = nullptr;
     ItemPhotos *m_photos = nullptr;
+    SessionGauges *m_gauges = nullptr;
+    bool m_divertNext = false;
     ItemData *m_activeItem = nullptr;
     bool m_recording = false;
     InspectionStatistics m_statistics;

@@ -3,6 +3,7 @@
 // found damaged.
 #include "session.h"
 
+#include "sessiongauges.h"
 #include "storelink.h"
 
 #include "items/tvitemmodel.h"
@@ -25,6 +26,7 @@ void Session::buildGroups()
 
     auto *sessionStore = new SessionStore(this);
     m_link = new StoreLink(sessionStore, this);
+    m_gauges = new SessionGauges(sessionStore, this);
     connect(m_link, &StoreLink::busy, this, &Session::busy);
     connect(m_link, &StoreLink::unreadable, this, &Session::takeUnreadable);
     connect(m_link, &StoreLink::readingsArrived, this, [this](ItemData *item) {
@@ -39,6 +41,7 @@ void Session::buildGroups()
     // Store Data shows its stored readings unless this session replaced them.
     connect(sessionStore, &SessionStore::openedLate, this, [this] {
         addStoredItems();
+        m_gauges->takeStored();
         ItemData *storeItem = storeDataItem();
         if (storeItem == m_activeItem && m_link->isUnloaded(storeItem)) {
             loadReadings(storeItem, true);
@@ -51,6 +54,7 @@ void Session::buildGroups()
 void Session::open(const QString &folder, bool checkLater)
 {
     store()->open(folder, checkLater);
+    m_gauges->takeStored();
 
     addStoredItems();
     ItemData *storeItem = storeDataItem();

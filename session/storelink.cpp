@@ -70,9 +70,9 @@ void StoreLink::activated(ItemData *item)
     m_store->setActiveItem(m_ids.value(item));
 }
 
-void StoreLink::readingAppended(const ItemData *item, const DmmData *reading)
+void StoreLink::readingAppended(const ItemData *item, const DmmData *reading, const GaugeKey &gauge)
 {
-    m_seqs[item].append(m_store->appendReading(m_ids.value(item), *reading));
+    m_seqs[item].append(m_store->appendReading(m_ids.value(item), *reading, gauge));
 }
 
 void StoreLink::exclusionChanged(const ItemData *item, int row, const QString &reason)
@@ -133,6 +133,7 @@ void StoreLink::take(ItemData *item)
     const QList<DmmData *> readings = loader->takeReadings();
     QVector<qint64> &seqs = m_seqs[item];
     seqs = loader->takeSeqs() + seqs;
+    const ReadingGauges gauges = loader->takeGauges();
     const bool unread = !loader->errorString().isEmpty();
     loader->deleteLater();
     if (unread) {
@@ -141,6 +142,6 @@ void StoreLink::take(ItemData *item)
     }
     if (readings.isEmpty())
         return;
-    item->prependData(readings);
+    item->prependData(readings, gauges);
     emit readingsArrived(item);
 }

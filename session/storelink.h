@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QVector>
 
+#include "items/readinggauges.h"
+
 class DmmData;
 class ItemData;
 class ReadingsLoader;
@@ -35,7 +37,7 @@ public:
     void deleted(const ItemData *item);
     void cleared(const ItemData *item);
     void activated(ItemData *item);
-    void readingAppended(const ItemData *item, const DmmData *reading);
+    void readingAppended(const ItemData *item, const DmmData *reading, const GaugeKey &gauge = {});
     // The store is told which reading by its order number, never by its
     // row: rows move when stored readings come in front.
     void exclusionChanged(const ItemData *item, int row, const QString &reason);

@@ -15,13 +15,13 @@ const int rowsPerStopCheck = 4096;
 }
 
 QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64 belowSeq, QString *error,
-                                      const std::atomic<bool> *stop, QVector<qint64> *seqs)
+                                      const std::atomic<bool> *stop, QVector<qint64> *seqs, ReadingGauges *gauges)
 {
     QList<DmmData *> readings;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT time_ms, value_um, value_mil, text_um, text_mil, over_range, unit, basis,"
-                                 " excluded, seq FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
+                                 " excluded, seq, gauge, probe FROM readings WHERE item_id = ? AND seq < ? ORDER BY seq"));
     query.addBindValue(databaseId);
     query.addBindValue(belowSeq);
     query.exec();
@@ -29,6 +29,7 @@ QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64
     // change, so equal texts share one string.
     LocalTimes localTimes;
     QString unit, basis;
+    GaugeKey gauge;
     while (query.next()) {
         if (stop && readings.size() % rowsPerStopCheck == 0 && stop->load())
             break;
@@ -54,6 +55,13 @@ QList<DmmData *> ReadingsLoader::read(QSqlDatabase db, qint64 databaseId, qint64
         readings.append(reading);
         if (seqs)
             seqs->append(query.value(9).toLongLong());
+        // Most readings name no gauge, and those that do name few.
+        if (gauges && !query.isNull(10)) {
+            const QString serial = query.value(10).toString(), probe = query.value(11).toString();
+            if (serial != gauge.serial || probe != gauge.probe)
+                gauge = {serial, probe};
+            gauges->append(readings.size() - 1, gauge);
+        }
     }
     if (query.lastError().isValid())
         *error = query.lastError().text();
@@ -73,7 +81,7 @@ ReadingsLoader::ReadingsLoader(const QString &filePath, qint64 databaseId, qint6
             // in WAL mode, holds up only this thread.
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
             if (db.open())
-                readings = read(db, databaseId, belowSeq, &error, &stopping, &seqs);
+                readings = read(db, databaseId, belowSeq, &error, &stopping, &seqs, &gauges);
             else
                 error = db.lastError().text();
             db.close();

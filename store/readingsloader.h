@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include "items/readinggauges.h"
+
 #include <atomic>
 #include <memory>
 
@@ -22,10 +24,12 @@ class ReadingsLoader : public QObject
 public:
     // The readings of the item with this database id, oldest first, those
     // with an order number below belowSeq; the caller owns them. Their order
-    // numbers, which name them in the store, go to *seqs when given. Stops
-    // early when *stop turns true. A failure is told in *error.
+    // numbers, which name them in the store, go to *seqs when given, the
+    // gauges that took them to *gauges. Stops early when *stop turns true.
+    // A failure is told in *error.
     static QList<DmmData *> read(QSqlDatabase db, qint64 databaseId, qint64 belowSeq, QString *error,
-                                 const std::atomic<bool> *stop = nullptr, QVector<qint64> *seqs = nullptr);
+                                 const std::atomic<bool> *stop = nullptr, QVector<qint64> *seqs = nullptr,
+                                 ReadingGauges *gauges = nullptr);
 
     // Starts reading the item's readings from the store's file. Readings
     // queued for the item from now on get order numbers from belowSeq on:
@@ -42,6 +46,7 @@ public:
     QList<DmmData *> takeReadings();
     // Their order numbers, in the same order.
     QVector<qint64> takeSeqs() { return std::move(seqs); }
+    ReadingGauges takeGauges() { return std::move(gauges); }
     QString errorString() const { return error; }
 
 signals:
@@ -53,5 +58,6 @@ private:
     // Written by the thread, read once it has ended.
     QList<DmmData *> readings;
     QVector<qint64> seqs;
+    ReadingGauges gauges;
     QString error;
 };

@@ -212,6 +212,7 @@ void SessionStore::forgetContents()
     m_queue.clear();
     m_items.clear();
     m_gauges.clear();
+    m_checks.clear();
     m_activeItem = 0;
     m_ids = StoreIds();
     m_names.clear();
@@ -390,6 +391,10 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     // The register came with version 7.
     if (version >= 7 && !readGauges(db, gauges))
         return false;
+    // The checks with version 8.
+    QList<GaugeCheck> checks;
+    if (version >= 8 && !readChecks(db, checks))
+        return false;
     // Ids handed out before the store opened stay as they are.
     m_ids.nextId = ids.nextId;
     m_ids.nextSeq = ids.nextSeq;
@@ -403,6 +408,7 @@ bool SessionStore::readContents(QSqlDatabase db, int version)
     for (StoreChange &change : m_queue)
         change.readingSeq = storeSeq(change.readingSeq);
     m_gauges = gauges;
+    m_checks = checks;
     if (m_nextItem != 1) {
         mergeStoredItems(items);
         return true;
@@ -538,14 +544,15 @@ void SessionStore::closeDatabase()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-QList<DmmData *> SessionStore::loadReadings(qint64 item)
+QList<DmmData *> SessionStore::loadReadings(qint64 item, ReadingGauges *gauges)
 {
     checkNow();
     if (m_mode == Mode::Off || !m_ids.databaseIds.contains(item) || !QSqlDatabase::contains(m_connection))
         return {};
     QString error;
     const QList<DmmData *> readings = ReadingsLoader::read(database(m_connection), m_ids.databaseIds.value(item),
-                                                           std::numeric_limits<qint64>::max(), &error);
+                                                           std::numeric_limits<qint64>::max(), &error,
+                                                           nullptr, nullptr, gauges);
     if (!error.isEmpty())
         reportUnreadReadings(error);
     return readings;
@@ -640,9 +647,9 @@ void SessionStore::clearItem(qint64 item)
     queue({StoreChange::Clear, item, {}, 0, {}});
 }
 
-qint64 SessionStore::appendReading(qint64 item, const DmmData &reading)
+qint64 SessionStore::appendReading(qint64 item, const DmmData &reading, const GaugeKey &gauge)
 {
-    StoreChange change{StoreChange::Append, item, {}, 0, StoredReading::from(reading)};
+    StoreChange change{StoreChange::Append, item, {}, 0, StoredReading::from(reading, gauge.serial, gauge.probe)};
     change.readingSeq = m_firstSeq ? m_nextSeq++ : -++m_provisionalSeqs;
     const qint64 seq = change.readingSeq;
     queue(std::move(change));
@@ -672,6 +679,21 @@ void SessionStore::removeGauge(const QString &serial, const QString &probe)
     change.gauge.serial = serial;
     change.gauge.probe = probe;
     queue(change);
+}
+
+void SessionStore::addCheck(const GaugeCheck &check)
+{
+    queue({StoreChange::Check, 0, check.toJson(), 0, {}});
+}
+
+bool SessionStore::readChecks(QSqlDatabase db, QList<GaugeCheck> &checks)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("SELECT record FROM gauge_checks ORDER BY time_ms, id")))
+        return false;
+    while (query.next())
+        checks << GaugeCheck::fromJson(query.value(0).toString());
+    return true;
 }
 
 bool SessionStore::readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges)

@@ -2,6 +2,7 @@
 
 #include "store/storechange.h"
 #include "store/storewriter.h"
+#include "items/readinggauges.h"
 
 #include <QHash>
 #include <QList>
@@ -57,7 +58,7 @@ public:
     };
 
     // The schema version this build writes.
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
     // Longest time a change waits in memory before it is written.
     static constexpr int writeIntervalMs = 200;
     // Most changes one transaction holds: a crash while a long queue is
@@ -105,9 +106,13 @@ public:
     // The register of gauges as the store held it when it was opened, by
     // serial number and probe.
     QList<RegisteredGauge> gauges() const { return m_gauges; }
+    // The verifications of gauges as the store held them when it was
+    // opened, oldest first.
+    QList<GaugeCheck> checks() const { return m_checks; }
     // The readings of an item as written so far, oldest first; the caller
-    // owns them. Call it before queuing readings for that item.
-    QList<DmmData *> loadReadings(qint64 item);
+    // owns them, and the gauges that took them. Call it before queuing
+    // readings for that item.
+    QList<DmmData *> loadReadings(qint64 item, ReadingGauges *gauges = nullptr);
     // The same read on a thread of its own (see ReadingsLoader), or nullptr
     // when there is nothing to read; readings queued for the item from now on
     // follow those it reads.
@@ -125,7 +130,7 @@ public:
     // Returns the order number that names the reading in the store from
     // now on (never 0; below zero while the store's file is not open yet,
     // standing for one the store hands out once it is).
-    qint64 appendReading(qint64 item, const DmmData &reading);
+    qint64 appendReading(qint64 item, const DmmData &reading, const GaugeKey &gauge = {});
     void setActiveItem(qint64 item);
     // An import is about to write `readings` readings into the item, or (0)
     // has queued them all: an import cut short is told at the next start.
@@ -143,6 +148,8 @@ public:
     // probe; forgets the entry of a gauge and probe.
     void putGauge(const RegisteredGauge &gauge);
     void removeGauge(const QString &serial, const QString &probe);
+    // Keeps a verification of a gauge.
+    void addCheck(const GaugeCheck &check);
 
     // With the outbox on, every change written from now on is also put in
     // the team store's outbox, in the same transaction. dropSent() removes
@@ -194,6 +201,7 @@ private:
     static bool checkIntegrity(QSqlDatabase db);
     bool readContents(QSqlDatabase db, int version);
     static bool readGauges(QSqlDatabase db, QList<RegisteredGauge> &gauges);
+    static bool readChecks(QSqlDatabase db, QList<GaugeCheck> &checks);
     static bool takeIdsPastReadings(QSqlDatabase db, StoreIds &ids);
     static bool countImportedReadings(QSqlDatabase db, QList<Item> &items);
     void mergeStoredItems(const QList<Item> &stored);
@@ -217,6 +225,7 @@ private:
     std::unique_ptr<StoreLock> m_lock;
     QList<Item> m_items;
     QList<RegisteredGauge> m_gauges;
+    QList<GaugeCheck> m_checks;
     qint64 m_activeItem = 0;
     QVector<StoreChange> m_queue;
     // The changes being written, and the outcome of their write.

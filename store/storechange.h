@@ -11,10 +11,10 @@
 // One change of the session's items, waiting to be written.
 struct StoreChange
 {
-    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion, Expect, Resend, Gauge, ForgetGauge };
+    enum Kind : quint8 { Create, Rename, Delete, Clear, Append, Activate, Settings, AddPhoto, RemovePhoto, PhotoCaption, Sent, Exclusion, Expect, Resend, Gauge, ForgetGauge, Check };
     Kind kind;
     qint64 item; // for Sent: the last outbox row the team store holds
-    QString name; // Create and Rename; the JSON text for Settings; the reason for Exclusion; the global id for Resend
+    QString name; // Create and Rename; the JSON text for Settings and Check; the reason for Exclusion; the global id for Resend
     int type = 0; // Create; for Expect, the readings an import is writing (0: done)
     StoredReading reading; // Append
     StoredPhoto photo = {}; // AddPhoto; the key alone for RemovePhoto, key and caption for PhotoCaption

@@ -13,10 +13,10 @@ qint64 quarterOf(qint64 msecs)
 }
 }
 
-StoredReading StoredReading::from(const DmmData &data)
+StoredReading StoredReading::from(const DmmData &data, const QString &gauge, const QString &probe)
 {
-    return {data.time(), data.valueUm(), data.valueMil(), data.textUm(),
-            data.textMil(), data.overRange(), data.unit(), data.basis()};
+    return {data.time(), data.valueUm(), data.valueMil(), data.textUm(), data.textMil(),
+            data.overRange(), data.unit(), data.basis(), gauge, probe};
 }
 
 // Offsets change only at quarter hours in every time zone.

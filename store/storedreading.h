@@ -17,8 +17,11 @@ struct StoredReading
     int overRange = 0;
     QString unit;
     QString basis;
+    // The gauge and probe that took it; empty when not known.
+    QString gauge;
+    QString probe;
 
-    static StoredReading from(const DmmData &data);
+    static StoredReading from(const DmmData &data, const QString &gauge = {}, const QString &probe = {});
 };
 
 // Local date-times for stored instants (milliseconds since the epoch). The

@@ -65,6 +65,14 @@ QStringList migrationTo(int to)
                                " certificate TEXT NOT NULL, calibrated TEXT, due TEXT,"
                                " accuracy_fixed DOUBLE PRECISION NOT NULL, accuracy_percent DOUBLE PRECISION NOT NULL,"
                                " accuracy_unit TEXT NOT NULL, PRIMARY KEY (serial, probe))")};
+    case 8:
+        // The gauge and probe that took each reading, NULL when not known;
+        // and the verifications of gauges on reference standards, each as
+        // the JSON text of the check, with its gauge and time beside it.
+        return {QStringLiteral("ALTER TABLE readings ADD COLUMN gauge TEXT"),
+                QStringLiteral("ALTER TABLE readings ADD COLUMN probe TEXT"),
+                QStringLiteral("CREATE TABLE gauge_checks (id INTEGER PRIMARY KEY AUTOINCREMENT, gauge TEXT NOT NULL,"
+                               " time_ms BIGINT NOT NULL, passed INTEGER NOT NULL, record TEXT NOT NULL)")};
     // A later version adds its columns here.
     default:
         return {};

@@ -37,6 +37,8 @@ bool run(QSqlQuery &query, QSqlError *failure)
     return false;
 }
 
+const int valuesPerReading = 12;
+
 // Readings go into the table this many rows to a statement: the statement
 // costs about as much as its rows.
 const int rowsPerInsert = StoreOutbox::readingsPerInsert;
@@ -44,13 +46,14 @@ const int rowsPerInsert = StoreOutbox::readingsPerInsert;
 QString insertReadings(int rows)
 {
     QString sql = QStringLiteral("INSERT INTO readings (item_id, seq, time_ms, value_um, value_mil, text_um,"
-                                 " text_mil, over_range, unit, basis) VALUES ");
+                                 " text_mil, over_range, unit, basis, gauge, probe) VALUES ");
     for (int row = 0; row < rows; ++row)
-        sql += row ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        sql += row ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   : QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     return sql;
 }
 
-// Binds the ten values of one row, starting at placeholder `first`.
+// Binds the twelve values of one row, starting at placeholder `first`.
 void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const StoredReading &r, EpochTimes &times)
 {
     query.bindValue(first, item);
@@ -63,6 +66,9 @@ void bindReading(QSqlQuery &query, int first, qint64 item, qint64 seq, const Sto
     query.bindValue(first + 7, r.overRange);
     query.bindValue(first + 8, r.unit);
     query.bindValue(first + 9, r.basis);
+    // NULL for a reading of no known gauge.
+    query.bindValue(first + 10, r.gauge.isEmpty() ? QVariant(QVariant::String) : QVariant(r.gauge));
+    query.bindValue(first + 11, r.gauge.isEmpty() ? QVariant(QVariant::String) : QVariant(r.probe));
 }
 }
 
@@ -210,6 +216,8 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
         return !m_outbox || outboxed(m_outbox->resend(change.name, &outboxError), outboxError, failure);
     if (change.kind == StoreChange::Gauge || change.kind == StoreChange::ForgetGauge)
         return writeGauge(change, failure);
+    if (change.kind == StoreChange::Check)
+        return writeCheck(change, failure);
     if (change.kind == StoreChange::Create)
         ids.databaseIds.insert(change.item, ids.nextId++);
     // Changes of an item that never reached the store have nothing to change.
@@ -302,6 +310,7 @@ bool StoreWriter::write(const StoreChange &change, Batch &batch, QSqlError *fail
     case StoreChange::Resend:
     case StoreChange::Gauge:
     case StoreChange::ForgetGauge:
+    case StoreChange::Check:
         break;
     }
     return run(query, failure)
@@ -350,6 +359,18 @@ bool StoreWriter::writeGauge(const StoreChange &change, QSqlError *failure)
     return run(query, failure);
 }
 
+bool StoreWriter::writeCheck(const StoreChange &change, QSqlError *failure)
+{
+    const GaugeCheck check = GaugeCheck::fromJson(change.name);
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.prepare(QStringLiteral("INSERT INTO gauge_checks (gauge, time_ms, passed, record) VALUES (?, ?, ?, ?)"));
+    query.addBindValue(check.gauge);
+    query.addBindValue(check.time.toMSecsSinceEpoch());
+    query.addBindValue(int(check.passed()));
+    query.addBindValue(change.name);
+    return run(query, failure);
+}
+
 // Whether the changes from `first` on start with a full statement's worth
 // of readings of items that are in the store.
 bool StoreWriter::isReadingRun(int first, const Batch &batch) const
@@ -380,7 +401,7 @@ bool StoreWriter::writeReadings(int first, Batch &batch, QString *error)
         // there before these are written.
         if (m_outbox && !m_outbox->announce(ids[row], error))
             return false;
-        bindReading(batch.appendReadings, row * 10, ids[row], seqs[row], change.reading, batch.times);
+        bindReading(batch.appendReadings, row * valuesPerReading, ids[row], seqs[row], change.reading, batch.times);
     }
     QSqlError failure;
     if (run(batch.appendReadings, &failure))

@@ -63,6 +63,7 @@ private:
     bool write(const StoreChange &change, Batch &batch, QSqlError *failure);
     bool writeExclusion(const StoreChange &change, qint64 id, QSqlError *failure);
     bool writeGauge(const StoreChange &change, QSqlError *failure);
+    bool writeCheck(const StoreChange &change, QSqlError *failure);
     bool isReadingRun(int first, const Batch &batch) const;
     bool writeReadings(int first, Batch &batch, QString *error);
 

@@ -163,6 +163,58 @@ private slots:
         }
         QVERIFY(reading.isNull());
     }
+
+    // Which gauge took each reading follows the readings as live ones are
+    // appended and stored ones come in front; "" stands for no known gauge,
+    // "A/p" for gauge A with probe p.
+    void gaugesFollowReadings_data()
+    {
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("no gauge known") << QStringList{"", ""} << QStringList{""} << "";
+        QTest::newRow("one gauge") << QStringList{"A", "A"} << QStringList{} << "A";
+        QTest::newRow("gauge known only later") << QStringList{"", "", "A"} << QStringList{} << "A";
+        QTest::newRow("gauge then none") << QStringList{"A", "", ""} << QStringList{} << "A";
+        QTest::newRow("stored of another gauge in front")
+            << QStringList{"A", "", "A"} << QStringList{"B", "", "A"} << "2 gauges: B, A";
+        QTest::newRow("stored of none in front") << QStringList{"A"} << QStringList{"", ""} << "A";
+        QTest::newRow("one gauge, two probes") << QStringList{"A/p1", "A/p2"} << QStringList{} << "2 gauges: A / p1, A / p2";
+    }
+
+    void gaugesFollowReadings()
+    {
+        QFETCH(QStringList, appended);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, text);
+        const auto key = [](const QString &name) {
+            const QStringList parts = name.split('/');
+            return GaugeKey{parts.value(0), parts.value(1)};
+        };
+        ItemData item("Measure1", ItemData::MeasureData);
+        for (const QString &gauge : appended)
+            item.appendData(makeReading(1), false, key(gauge));
+        QList<DmmData *> front;
+        ReadingGauges frontGauges;
+        for (const QString &gauge : stored) {
+            frontGauges.append(front.size(), key(gauge));
+            front << makeReading(2);
+        }
+        item.prependData(front, frontGauges);
+
+        const QStringList expected = stored + appended;
+        QStringList found;
+        for (int i = 0; i < item.dataList().size(); ++i) {
+            const GaugeKey gauge = item.gauges().at(i);
+            found << (gauge.probe.isEmpty() ? gauge.serial : gauge.serial + '/' + gauge.probe);
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(item.gauges().text(), text);
+        item.clearData();
+        QCOMPARE(item.gauges().text(), QString());
+        QVERIFY(item.gauges().at(0).isNull());
+    }
 };
 
 MERIDO_TEST_MAIN(TestItemData)

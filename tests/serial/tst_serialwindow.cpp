@@ -2,13 +2,20 @@
 // scan, against the gauge emulator over a pseudo-terminal.
 #include "app/widget.h"
 #include "device/dmmdata.h"
+#include "inspection/gaugeregisterdialog.h"
 #include "items/itemdata.h"
+#include "session/sessiongauges.h"
 #include "support/testsupport.h"
 #include "support/windowdriver.h"
 
 #include "emulator.h"
 
 #include <QAction>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -107,6 +114,61 @@ private slots:
         const int first = sent.indexOf(received.first());
         QVERIFY(first >= 0);
         QCOMPARE(sent.mid(first, received.size()), received);
+    }
+
+    // A check on the gauge's standard: stated 250 µm ± 2 %, read as given,
+    // taken `secondsAgo` before now.
+    void verifyGauge(double read, int secondsAgo)
+    {
+        answerNextModal([read, secondsAgo](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>("checkStandard")->setText("F-250");
+            dialog->findChild<QDoubleSpinBox *>("checkStated")->setValue(250);
+            dialog->findChild<QDoubleSpinBox *>("checkTolerance")->setValue(2);
+            dialog->findChild<QDoubleSpinBox *>("checkRead")->setValue(read);
+            dialog->findChild<QDateTimeEdit *>("checkTime")->setDateTime(QDateTime::currentDateTime().addSecs(-secondsAgo));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        w.window->findChild<QPushButton *>("btnVerifyGauge")->click();
+    }
+
+    // The gauge's identification reaches the register's offer in the status
+    // bar; registered from it, the gauge is checked, records a series that
+    // carries it, and a failed check after the series makes it NOT VALID.
+    void identifiedGaugeIsRegisteredAndVerified()
+    {
+        start({"--rate", "100"});
+        auto *offer = w.window->findChild<QPushButton *>("registerOffer");
+        QTRY_VERIFY_WITH_TIMEOUT(offer->isVisible(), 10000);
+        QVERIFY(offer->text().contains("MG-004711"));
+        answerNextModal([](QWidget *widget) {
+            auto *dialog = qobject_cast<GaugeRegisterDialog *>(widget);
+            QVERIFY(dialog);
+            const RegisteredGauge entry = dialog->entry();
+            QCOMPARE(entry.model, QString("Merido"));
+            QCOMPARE(entry.probe, QString("P-1187"));
+            RegisteredGauge completed = entry;
+            completed.certificate = "CAL-1";
+            completed.accuracy = {1, 2, "um"};
+            dialog->edit(completed);
+            dialog->findChild<QPushButton *>("saveEntry")->click();
+            dialog->reject();
+        });
+        offer->click();
+        QVERIFY(!offer->isVisible());
+
+        verifyGauge(251, 5);
+        w.trigger("actionStart");
+        QTRY_VERIFY_WITH_TIMEOUT(measure1()->dataList().size() >= 5, 10000);
+        w.trigger("actionStop");
+        const GaugeKey taken{"MG-004711", "P-1187"};
+        QCOMPARE(measure1()->gauges().at(0), taken);
+        QCOMPARE(measure1()->gauges().text(), taken.text());
+        auto *verdict = w.window->findChild<QLabel *>("lblVerdict");
+        QVERIFY(verdict->text() != "NOT VALID");
+
+        verifyGauge(280, 0);
+        QCOMPARE(verdict->text(), QString("NOT VALID"));
+        QVERIFY(w.window->findChild<QLabel *>("lblVerdictNote")->text().contains("250 µm foil read 280 µm"));
     }
 
     void downloadsTheMemory()

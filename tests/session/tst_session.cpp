@@ -2,7 +2,9 @@
 #include "inspection/inspectionsettings.h"
 #include "items/itemdata.h"
 #include "items/tvitemmodel.h"
+#include "inspection/areaverdict.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 #include "session/storelink.h"
 #include "store/sessionstore.h"
 
@@ -15,10 +17,10 @@
 #include <memory>
 
 namespace {
-DmmData *makeReading(double um)
+DmmData *makeReading(double um, const QDateTime &time = QDateTime::currentDateTime())
 {
     auto *reading = new DmmData;
-    reading->setTime(QDateTime::currentDateTime());
+    reading->setTime(time);
     reading->setValueUm(um);
     reading->setValueMil(um / 25.4);
     reading->setTextUm(QString::number(um, 'f', 0));
@@ -163,8 +165,8 @@ private slots:
         QCOMPARE(session->statistics().count(), 2);
     }
     // Copies of the gauge's memory go after the stored readings of an item
-    // not read yet, keep their gauge times, and come back from the store in
-    // that order; Store Data keeps its own.
+    // not read yet, keep their gauge times and the gauge that took them, and
+    // come back from the store in that order; Store Data keeps its own.
     void copiesFollowTheTargetsStoredReadings()
     {
         QDateTime gaugeTime;
@@ -177,15 +179,18 @@ private slots:
             session->activate(session->liveGroup()->child(0)->index());
             session->store()->flush();
         }
+        const GaugeKey gauge{"MG-1", "P-1"};
         {
             auto session = openSession();
             ItemData *area = named(*session, "Area 2");
             QVERIFY(session->storeLink()->isUnloaded(area));
+            session->gauges()->setConnected({"Merido", "MG-1", "2.1", "P-1", {}});
             download(*session);
             gaugeTime = session->activeItem()->dataList().at(2)->time();
             QVERIFY(session->copyReadings({1, 2}, area));
             QCOMPARE(values(area), QList<double>({100, 110, 310, 320}));
             QCOMPARE(area->dataList().at(3)->time(), gaugeTime);
+            QCOMPARE(area->gauges().at(3), gauge);
             QCOMPARE(area->statistics()->count, 4);
             QCOMPARE(values(session->activeItem()), QList<double>({300, 310, 320}));
             QCOMPARE(session->activeItem()->type(), ItemData::StoreData);
@@ -196,6 +201,9 @@ private slots:
         session->loadReadings(area, true);
         QCOMPARE(values(area), QList<double>({100, 110, 310, 320}));
         QCOMPARE(area->dataList().at(3)->time(), gaugeTime);
+        QVERIFY(area->gauges().at(1).isNull());
+        QCOMPARE(area->gauges().at(2), gauge);
+        QCOMPARE(area->gauges().at(3), gauge);
     }
 
     // Only a measurement item other than the source takes copies, and only
@@ -223,6 +231,104 @@ private slots:
         QVERIFY(!session->copyReadings(rows, item));
         QCOMPARE(values(item), before);
         QCOMPARE(values(named(*session, "Measure1")), QList<double>());
+    }
+
+    // Live and downloaded readings record the gauge connected, none once it
+    // is gone; a reading diverted for a check goes into no item. The gauges
+    // come back with the readings, and the checks with the store.
+    void readingsRecordTheirGauge()
+    {
+        const GaugeIdentity a{"Merido", "MG-1", "2.1", "P-1", {}};
+        const GaugeIdentity b{"Merido", "MG-2", "2.1", "", {}};
+        {
+            auto session = openSession();
+            SessionGauges *gauges = session->gauges();
+            session->startRecording();
+            gauges->setConnected(a);
+            session->addLiveReading(makeReading(120));
+            QSignalSpy diverted(session.get(), &Session::readingDiverted);
+            session->divertNextReading(true);
+            QVERIFY(!session->addLiveReading(makeReading(251)));
+            QCOMPARE(diverted.count(), 1);
+            gauges->setConnected({});
+            session->addLiveReading(makeReading(130));
+            gauges->setConnected(b);
+            session->addLiveReading(makeReading(140));
+            QCOMPARE(session->activeItem()->gauges().text(), QString("2 gauges: MG-1 / P-1, MG-2"));
+            session->activate(session->itemModel()->index(0, 0));
+            QVERIFY(session->addStoredReading(makeReading(150), true));
+            GaugeCheck check;
+            check.gauge = "MG-2";
+            check.accuracy = {1, 2, "um"};
+            check.standard = {"F-250", "foil", 250, 2, true, "um"};
+            check.read = 251;
+            check.time = QDateTime::currentDateTime();
+            QVERIFY(gauges->addCheck(check));
+            check.gauge.clear();
+            QString why;
+            QVERIFY(!gauges->addCheck(check, &why));
+            QVERIFY(!why.isEmpty());
+            session->store()->flush();
+        }
+        auto session = openSession();
+        ItemData *item = session->liveGroup()->child(0)->data(TvItemModel::ItemDataRole).value<ItemData *>();
+        session->loadReadings(item, true);
+        QCOMPARE(item->dataList().size(), 3);
+        QCOMPARE(item->gauges().at(0), (GaugeKey{"MG-1", "P-1"}));
+        QVERIFY(item->gauges().at(1).isNull());
+        QCOMPARE(item->gauges().at(2), (GaugeKey{"MG-2", ""}));
+        session->loadReadings(session->storeDataItem(), true);
+        QCOMPARE(session->storeDataItem()->gauges().text(), QString("MG-2"));
+        QCOMPARE(session->gauges()->checks().size(), 1);
+    }
+
+    // A gauge checked on a 250 µm foil before the series (251 µm) and after
+    // it (280 µm, outside its 11 µm): the series is suspect and the verdict
+    // NOT VALID, naming the check. A passed check repeated afterwards does
+    // not mend it; excluding the suspect readings does.
+    void failedCheckAfterTheSeries()
+    {
+        auto session = openSession();
+        SessionGauges *gauges = session->gauges();
+        session->setInspection(requirements());
+        gauges->setConnected({"Merido", "MG-1", "", "", {}});
+        const QDateTime start(QDate(2026, 5, 4), QTime(13, 0));
+        GaugeCheck check;
+        check.gauge = "MG-1";
+        check.accuracy = {1, 2, "um"};
+        check.standard = {"F-250", "foil", 250, 2, true, "um"};
+        check.read = 251;
+        check.time = start;
+        QVERIFY(gauges->addCheck(check));
+        session->startRecording();
+        for (int i = 0; i < 3; ++i)
+            session->addLiveReading(makeReading(150 + i, start.addSecs(60 * (i + 1))));
+        ItemData *item = session->activeItem();
+        const auto verdict = [&] {
+            session->recountStatistics();
+            return AreaVerdict::of(session->statistics(), gauges->coverageOf(item));
+        };
+        QCOMPARE(verdict().outcome, AreaVerdict::Pass);
+        QCOMPARE(verdict().gauge, QString("No passed gauge check after the last reading."));
+
+        check.read = 280;
+        check.time = start.addSecs(3900);
+        QVERIFY(gauges->addCheck(check));
+        QCOMPARE(verdict().outcome, AreaVerdict::NotValid);
+        QCOMPARE(verdict().gauge, QString("NOT VALID — gauge verification failed at 14:05 (250 µm foil read 280 µm)"));
+        QCOMPARE(gauges->suspectReadings(item), (QList<int>{0, 1, 2}));
+        QCOMPARE(gauges->checksOf(item).size(), 2);
+
+        check.read = 250;
+        check.time = start.addSecs(4200);
+        QVERIFY(gauges->addCheck(check));
+        QCOMPARE(verdict().outcome, AreaVerdict::NotValid);
+
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(session->setExclusion(row, "Gauge failed its check"));
+        QVERIFY(gauges->coverageOf(item).isValid());
+        QVERIFY(verdict().outcome != AreaVerdict::NotValid);
+        QCOMPARE(gauges->suspectReadings(item), (QList<int>{0, 1, 2}));
     }
 };
 

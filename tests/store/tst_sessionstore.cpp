@@ -459,7 +459,7 @@ private slots:
     {
         writeStore(3);
         execOnFile("INSERT INTO readings SELECT 2, seq + 10, time_ms, value_um, value_mil, text_um, text_mil,"
-                   " over_range, unit, basis, excluded FROM readings");
+                   " over_range, unit, basis, excluded, gauge, probe FROM readings");
         execOnFile("UPDATE store_info SET value = '2' WHERE name = 'next_seq'");
         {
             auto store = openStore();
@@ -519,6 +519,9 @@ private slots:
         execOnFile("DELETE FROM store_info WHERE name = 'device_id'");
         execOnFile("ALTER TABLE items DROP COLUMN expected_readings");
         execOnFile("DROP TABLE gauges");
+        execOnFile("ALTER TABLE readings DROP COLUMN gauge");
+        execOnFile("ALTER TABLE readings DROP COLUMN probe");
+        execOnFile("DROP TABLE gauge_checks");
         execOnFile("UPDATE store_info SET value = '1' WHERE name = 'schema_version'");
         {
             auto store = openStore();
@@ -528,11 +531,16 @@ private slots:
             QVERIFY(store->gauges().isEmpty());
             store->setItemSettings(store->items().value(0).id, "{\"ndft\":120}");
             store->putGauge({"Merido", "MG-1", "", "C-1", {}, {}, {}});
+            GaugeCheck check;
+            check.gauge = "MG-1";
+            check.time = QDateTime::currentDateTime();
+            store->addCheck(check);
         }
         {
             auto store = openStore();
             QCOMPARE(store->items().value(0).settings, QString("{\"ndft\":120}"));
             QCOMPARE(store->gauges().value(0).serial, QString("MG-1"));
+            QCOMPARE(store->checks().value(0).gauge, QString("MG-1"));
         }
         QCOMPARE(storedReadings(), 3);
         QCOMPARE(valueOnFile("SELECT count(*) FROM items WHERE length(gid) <> 36 OR gid IS NULL").toInt(), 0);
@@ -566,6 +574,65 @@ private slots:
         auto store = openStore();
         QCOMPARE(store->gauges(), (QList<RegisteredGauge>{recalibrated, builtIn}));
         QCOMPARE(valueOnFile("SELECT count(*) FROM gauges WHERE calibrated IS NULL").toInt(), 1);
+    }
+
+    // Each reading keeps the gauge and probe that took it, none for one of
+    // no known gauge, also in a run long enough for one statement of many.
+    void readingGaugesComeBack()
+    {
+        const QList<GaugeKey> taken{{"MG-1", "P-1"}, {}, {"MG-2", ""}, {"MG-1", "P-1"}};
+        const int count = 4 * 50 + 3;
+        {
+            auto store = openStore();
+            const qint64 item = store->createItem("Measure1", 1);
+            for (int i = 0; i < count; ++i) {
+                std::unique_ptr<DmmData> reading(makeReading(100 + i));
+                store->appendReading(item, *reading, taken.at(i % taken.size()));
+            }
+        }
+        auto store = openStore();
+        ReadingGauges gauges;
+        const QList<DmmData *> readings = store->loadReadings(store->items().value(0).id, &gauges);
+        qDeleteAll(readings);
+        QCOMPARE(readings.size(), count);
+        int none = 0;
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(gauges.at(i), taken.at(i % taken.size()));
+            none += gauges.at(i).isNull();
+        }
+        QCOMPARE(valueOnFile("SELECT count(*) FROM readings WHERE gauge IS NULL AND probe IS NULL").toInt(), none);
+    }
+
+    // Checks come back whole, oldest first, whatever order they were kept in.
+    void checksComeBack()
+    {
+        GaugeCheck failed;
+        failed.gauge = "MG-004711";
+        failed.accuracy = {1, 2, "um"};
+        failed.standard = {"F-250", "foil", 250, 2, true, "um"};
+        failed.read = 280;
+        failed.time = QDateTime(QDate(2026, 5, 4), QTime(14, 5));
+        failed.adjustedOn = "smooth steel";
+        GaugeCheck earlier = failed;
+        earlier.standard = {"S-0", "uncoated substrate", 0, 0.5, false, "mil"};
+        earlier.read = 0.1;
+        earlier.accuracy = {0.04, 2, "mil"};
+        earlier.time = failed.time.addSecs(-3600);
+        earlier.adjustedOn.clear();
+        {
+            auto store = openStore();
+            store->addCheck(failed);
+            store->addCheck(earlier);
+        }
+        auto store = openStore();
+        const QList<GaugeCheck> checks = store->checks();
+        QCOMPARE(checks.size(), 2);
+        QCOMPARE(checks.at(0).toJson(), earlier.toJson());
+        QCOMPARE(checks.at(1).toJson(), failed.toJson());
+        QCOMPARE(checks.at(1).description(), QString("250 µm foil read 280 µm"));
+        QVERIFY(!checks.at(1).passed());
+        QVERIFY(checks.at(0).passed());
+        QCOMPARE(valueOnFile("SELECT sum(passed) FROM gauge_checks").toInt(), 1);
     }
 
     // An exclusion is kept with its reading, named by its order number, and

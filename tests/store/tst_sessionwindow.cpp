@@ -344,7 +344,7 @@ private slots:
         w.closeWindow();
         const QString file = folder() + "/session.db";
         QVERIFY(execOnStore(file, QString("INSERT INTO items (id, name, type) VALUES (50, 'Found', %1)").arg(type)));
-        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe', NULL)"));
+        QVERIFY(execOnStore(file, "INSERT INTO readings VALUES (50, 90, NULL, 7, 0.28, '7', '0.28', 0, 'um', 'Fe', NULL, NULL, NULL)"));
         w.window = new Widget;
         QCOMPARE(children(), shown);
         QCOMPARE(w.lastMessage(), message);
