@@ -102,9 +102,9 @@ public slots:
     // A reading of the gauge's memory for Store Data; the first of a
     // download replaces what it held.
     bool addStoredReading(DmmData *reading, bool first);
-    // Copies of the active item's readings at `rows`, in their order,
-    // appended to `target`'s readings as new readings of it, each with its gauge; the active item
-    // keeps its own. Only an item of this session whose stored readings
+    // Copies of the active item's readings at `rows`, in their order, each
+    // with its gauge, appended to `target`'s readings as new readings of
+    // it; the active item keeps its own. Only an item of this session whose stored readings
     // could be read takes them: false, and nothing copied, for any other.
     bool copyReadings(const QList<int> &rows, ItemData *target);
     // Readings read from a file into the active item (an import).

@@ -154,6 +154,10 @@ private slots:
         ItemData *roof = child(1);
         QCOMPARE(roof->name(), QString("Roof"));
         QCOMPARE(gaugeTexts(roof->dataList()), downloaded.mid(0, 12));
+        // The copies name the gauge that took them.
+        const QString gauge = memory->gauges().text();
+        QVERIFY(!gauge.isEmpty());
+        QCOMPARE(roof->gauges().text(), gauge);
         // The new area takes the job's requirements, not the other area's place.
         QCOMPARE(roof->inspection().job.project, QString("Tank 3"));
         QCOMPARE(roof->inspection().job.area, QString());
@@ -174,6 +178,7 @@ private slots:
         QCOMPARE(child(1)->inspection().ndft, 120.0);
         QCOMPARE(shownVerdict(1), roofVerdict);
         QCOMPARE(gaugeTexts(child(1)->dataList()), downloaded.mid(0, 12));
+        QCOMPARE(child(1)->gauges().text(), gauge);
         QCOMPARE(shownVerdict(0), shellVerdict);
         QCOMPARE(gaugeTexts(child(0)->dataList()), ownReadings + downloaded.mid(20, 5));
     }
