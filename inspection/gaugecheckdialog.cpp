@@ -44,6 +44,7 @@ GaugeCheckDialog::GaugeCheckDialog(const QList<RegisteredGauge> &gauges, const G
     setWindowTitle(tr("Verify gauge"));
     auto *form = new QFormLayout;
     gauge = new QComboBox(this);
+    gauge->setObjectName(QStringLiteral("checkGauge"));
     // A connected gauge not in the register is checked all the same.
     if (!connected.isNull() && !GaugeRegister(entries).find(connected.serial, connected.probe))
         entries.prepend(GaugeRegister::entryFor(connected));
@@ -69,6 +70,7 @@ GaugeCheckDialog::GaugeCheckDialog(const QList<RegisteredGauge> &gauges, const G
     standard->setPlaceholderText(tr("the standard's marking, e.g. F-250"));
     form->addRow(tr("Reference standard:"), standard);
     kind = new QComboBox(this);
+    kind->setObjectName(QStringLiteral("checkKind"));
     for (const char *name : kinds)
         kind->addItem(tr(name), QString::fromLatin1(name));
     form->addRow(tr("Kind:"), kind);
@@ -76,6 +78,7 @@ GaugeCheckDialog::GaugeCheckDialog(const QList<RegisteredGauge> &gauges, const G
     stated->setObjectName(QStringLiteral("checkStated"));
     stated->setMinimum(0);
     unit = new QComboBox(this);
+    unit->setObjectName(QStringLiteral("checkUnit"));
     unit->addItem(Thickness::unitText(QStringLiteral("um")), QStringLiteral("um"));
     unit->addItem(Thickness::unitText(QStringLiteral("mil")), QStringLiteral("mil"));
     unit->setCurrentIndex(unitName == QLatin1String("um") ? 0 : 1);
@@ -100,6 +103,7 @@ GaugeCheckDialog::GaugeCheckDialog(const QList<RegisteredGauge> &gauges, const G
     read->setObjectName(QStringLiteral("checkRead"));
     take = new QPushButton(tr("Take the next reading from the gauge"), this);
     take->setCheckable(true);
+    take->setObjectName(QStringLiteral("checkTake"));
     auto *readRow = new QHBoxLayout;
     readRow->addWidget(read);
     readRow->addWidget(take);

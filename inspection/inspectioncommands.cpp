@@ -49,7 +49,7 @@ void InspectionCommands::showVerdict()
     const ItemData *item = session->activeItem();
     const SessionGauges *gauges = session->gauges();
     const ItemCoverage coverage = item ? gauges->coverageOf(item) : ItemCoverage();
-    inspectionPage->showResults(session->statistics(), coverage);
+    inspectionPage->showResults(session->statistics(), coverage, item ? item->gauges().text() : QString());
     model->setSuspect(item ? gauges->suspectReadings(item) : QList<int>(), coverage.failedCheck.description);
 }
 

@@ -321,7 +321,7 @@ void InspectionPage::edited()
     emit settingsEdited(shown);
 }
 
-void InspectionPage::showResults(const InspectionStatistics &s, const ItemCoverage &coverage)
+void InspectionPage::showResults(const InspectionStatistics &s, const ItemCoverage &coverage, const QString &gauges)
 {
     const StatisticsTexts t(s);
     const QStringList values{t.count,   t.overRange, t.mean,      t.deviation, t.variation, t.minimum,
@@ -349,6 +349,8 @@ void InspectionPage::showResults(const InspectionStatistics &s, const ItemCovera
     notes << verdict.notes;
     if (!t.basis.isEmpty())
         notes << t.basis;
+    if (!gauges.isEmpty())
+        notes << tr("Taken with %1").arg(gauges);
     ui->lblVerdictNote->setText(notes.join(QLatin1Char('\n')));
     showPlan(s);
 

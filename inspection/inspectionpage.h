@@ -28,8 +28,10 @@ public:
     void setSettings(const InspectionSettings &settings);
     InspectionSettings settings() const { return shown; }
     // With the coverage of the readings by gauge checks, which can make
-    // the verdict NOT VALID and names missing checks.
-    void showResults(const InspectionStatistics &statistics, const ItemCoverage &coverage = {});
+    // the verdict NOT VALID and names missing checks, and the gauges that
+    // took the readings ("MG-1", "2 gauges: MG-1, MG-2"; empty for none known).
+    void showResults(const InspectionStatistics &statistics, const ItemCoverage &coverage = {},
+                     const QString &gauges = {});
     // Lays the page out for the width of this widget (the viewport of the
     // scroll area that holds the page): the requirements beside the job
     // details and the statistics in two columns where they fit, one above

@@ -10,6 +10,7 @@
 #include "items/itemdata.h"
 #include "session/itemphotos.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -50,6 +51,7 @@ void ReportCommands::inspectionReport()
     report.setPageSize(InspectionReport::pageSizeFor(QLocale()));
     report.setReportSettings(ReportSettings::load());
     report.setPhotos(session->photos()->photos(item));
+    report.setGaugeRecord(session->gauges()->recordOf(item));
     // Named after the job too, where the item has one.
     const QString job = item->inspection().job.project;
     const QString title = job.isEmpty() ? tr("%1 inspection report").arg(item->name())
@@ -76,7 +78,7 @@ void ReportCommands::jobReport()
                           const InspectionSettings settings = item->inspection();
                           areas << JobArea{item->name(), item->dataList(),
                                            InspectionStatistics::of(item->dataList(), settings.unit, settings),
-                                           session->photos()->photos(item), GaugeRecord()};
+                                           session->photos()->photos(item), session->gauges()->recordOf(item)};
                       }
                       JobReport report(areas);
                       report.setPageSize(InspectionReport::pageSizeFor(QLocale()));

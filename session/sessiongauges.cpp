@@ -4,7 +4,6 @@
 #include "items/itemdata.h"
 #include "store/sessionstore.h"
 
-#include <QSet>
 
 #include <algorithm>
 
@@ -31,12 +30,11 @@ QList<ReadingRecord> readingRecords(const ItemData *item, bool withExcluded)
     return records;
 }
 
-QSet<QString> serialsOf(const ItemData *item)
+// The NDFT the checks are a set around: ISO 19840's alone asks for one.
+qint64 ndftOf(const ItemData *item)
 {
-    QSet<QString> serials;
-    for (const GaugeKey &gauge : item->gauges().gauges())
-        serials.insert(gauge.serial);
-    return serials;
+    const InspectionSettings settings = item->inspection();
+    return settings.ruleSet == RuleSet::Iso19840 ? Thickness::fromValue(settings.ndft, settings.unit) : 0;
 }
 }
 
@@ -96,63 +94,12 @@ bool SessionGauges::addCheck(const GaugeCheck &check, QString *why)
     return true;
 }
 
-QList<RegisteredGauge> SessionGauges::gaugesOf(const ItemData *item) const
+GaugeRecord SessionGauges::recordOf(const ItemData *item) const
 {
-    QList<RegisteredGauge> entries;
-    for (const GaugeKey &gauge : item->gauges().gauges()) {
-        if (const RegisteredGauge *entry = m_register.find(gauge.serial, gauge.probe))
-            entries << *entry;
-    }
-    return entries;
-}
-
-QList<GaugeCheck> SessionGauges::checksOfGauges(const ItemData *item) const
-{
-    const QSet<QString> serials = serialsOf(item);
-    QList<GaugeCheck> checks;
-    for (const GaugeCheck &check : m_checks) {
-        if (serials.contains(check.gauge))
-            checks << check;
-    }
-    return checks;
-}
-
-// For each gauge, the checks between its first and last reading of the
-// item, the last one before them and the first one after.
-QList<GaugeCheck> SessionGauges::checksOf(const ItemData *item) const
-{
-    QHash<QString, QPair<QDateTime, QDateTime>> spans;
-    for (const ReadingRecord &reading : readingRecords(item, true)) {
-        auto span = spans.find(reading.gauge);
-        if (span == spans.end())
-            spans.insert(reading.gauge, {reading.time, reading.time});
-        else
-            *span = {qMin(span->first, reading.time), qMax(span->second, reading.time)};
-    }
-    const QList<GaugeCheck> checks = checksOfGauges(item);
-    QSet<int> taken;
-    for (auto span = spans.cbegin(); span != spans.cend(); ++span) {
-        int before = -1, after = -1;
-        for (int i = 0; i < checks.size(); ++i) {
-            const GaugeCheck &check = checks.at(i);
-            if (check.gauge != span.key())
-                continue;
-            if (check.time < span->first)
-                before = i;
-            else if (check.time <= span->second)
-                taken.insert(i);
-            else if (after < 0)
-                after = i;
-        }
-        taken.insert(before);
-        taken.insert(after);
-    }
-    QList<GaugeCheck> concerning;
-    for (int i = 0; i < checks.size(); ++i) {
-        if (taken.contains(i))
-            concerning << checks.at(i);
-    }
-    return concerning;
+    QList<QPair<QString, QString>> used;
+    for (const GaugeKey &gauge : item->gauges().gauges())
+        used.append({gauge.serial, gauge.probe});
+    return GaugeRecord::of(m_register, m_checks, readingRecords(item, false), used, ndftOf(item));
 }
 
 // Once any gauge is checked, an item taken with a gauge never checked is
@@ -162,18 +109,15 @@ ItemCoverage SessionGauges::coverageOf(const ItemData *item) const
     const QList<GaugeCheck> &checks = m_checks;
     if (checks.isEmpty())
         return {};
-    const InspectionSettings settings = item->inspection();
-    const qint64 ndft = settings.ruleSet == RuleSet::Iso19840 ? Thickness::fromValue(settings.ndft, settings.unit) : 0;
-    return ItemCoverage::of(recordsOf(checks), readingRecords(item, false), ndft);
+    return ItemCoverage::of(recordsOf(checks), readingRecords(item, false), ndftOf(item));
 }
 
 QList<int> SessionGauges::suspectReadings(const ItemData *item) const
 {
-    const QList<GaugeCheck> checks = checksOfGauges(item);
-    if (checks.isEmpty())
+    if (m_checks.isEmpty())
         return {};
     QList<int> suspect;
-    const QHash<qint64, ReadingCoverage> coverage = ::coverageOf(recordsOf(checks), readingRecords(item, true));
+    const QHash<qint64, ReadingCoverage> coverage = ::coverageOf(recordsOf(m_checks), readingRecords(item, true));
     for (auto it = coverage.cbegin(); it != coverage.cend(); ++it) {
         if (it->state == Coverage::Suspect)
             suspect << int(it.key());

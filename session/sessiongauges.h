@@ -2,6 +2,7 @@
 
 #include "device/gaugeidentity.h"
 #include "inspection/gaugecheck.h"
+#include "inspection/gaugerecord.h"
 #include "inspection/gaugeregister.h"
 #include "items/readinggauges.h"
 
@@ -42,11 +43,9 @@ public:
     bool addCheck(const GaugeCheck &check, QString *why = nullptr);
 
     // What the reports say of an item's gauges: the register's entries of
-    // the gauges that took its readings, and the checks of those gauges
-    // that concern them (from the last check before its first reading to
-    // the first after its last), oldest first.
-    QList<RegisteredGauge> gaugesOf(const ItemData *item) const;
-    QList<GaugeCheck> checksOf(const ItemData *item) const;
+    // the gauges and probes that took its readings that count, and the
+    // checks that vouch for them.
+    GaugeRecord recordOf(const ItemData *item) const;
     // The coverage of the item's readings that count, by the checks kept;
     // with the item's NDFT under the ISO 19840 rules. Nothing is judged while
     // no check is kept at all.
@@ -61,8 +60,6 @@ signals:
     void checksChanged();
 
 private:
-    QList<GaugeCheck> checksOfGauges(const ItemData *item) const;
-
     SessionStore *m_store;
     GaugeIdentity m_connected;
     GaugeRegister m_register;

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 
@@ -163,8 +164,11 @@ private slots:
         const GaugeKey taken{"MG-004711", "P-1187"};
         QCOMPARE(measure1()->gauges().at(0), taken);
         QCOMPARE(measure1()->gauges().text(), taken.text());
+        // The Inspection tab counts the figures while it shows.
+        w.window->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(3);
         auto *verdict = w.window->findChild<QLabel *>("lblVerdict");
         QVERIFY(verdict->text() != "NOT VALID");
+        QTRY_VERIFY_WITH_TIMEOUT(w.window->findChild<QLabel *>("lblVerdictNote")->text().contains("Taken with MG-004711 / P-1187"), 2000);
 
         verifyGauge(280, 0);
         QCOMPARE(verdict->text(), QString("NOT VALID"));

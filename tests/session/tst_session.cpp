@@ -317,7 +317,9 @@ private slots:
         QCOMPARE(verdict().outcome, AreaVerdict::NotValid);
         QCOMPARE(verdict().gauge, QString("NOT VALID — gauge verification failed at 14:05 (250 µm foil read 280 µm)"));
         QCOMPARE(gauges->suspectReadings(item), (QList<int>{0, 1, 2}));
-        QCOMPARE(gauges->checksOf(item).size(), 2);
+        const GaugeRecord record = gauges->recordOf(item);
+        QCOMPARE(record.checks.size(), 2);
+        QCOMPARE(record.gauges.value(0).serial, QString("MG-1"));
 
         check.read = 250;
         check.time = start.addSecs(4200);
