@@ -112,8 +112,7 @@ QStringList GaugeRecord::gaugeHeadings()
 
 QStringList GaugeRecord::gaugeCells(const RegisteredGauge &gauge)
 {
-    const bool registered = !gauge.model.isEmpty() || !gauge.certificate.isEmpty() || gauge.calibrated.isValid()
-                            || gauge.due.isValid() || gauge.accuracy.fixed > 0 || gauge.accuracy.percent > 0;
+    const bool registered = gauge.hasDetails();
     return {registered ? gauge.model : tr("not in the register"), gauge.serial, gauge.probe, gauge.certificate,
             dateText(gauge.calibrated), dateText(gauge.due), registered ? gauge.accuracy.text() : QString()};
 }

@@ -21,6 +21,12 @@ struct RegisteredGauge
     GaugeAccuracy accuracy;
 
     bool isOverdue(const QDate &today) const { return due.isValid() && today > due; }
+    // False for the serials alone, as of a gauge that is not registered.
+    bool hasDetails() const
+    {
+        return !model.isEmpty() || !certificate.isEmpty() || calibrated.isValid() || due.isValid()
+               || accuracy.fixed > 0 || accuracy.percent > 0;
+    }
     // Why the entry cannot be kept (no serial number, a due date before the
     // calibration, an accuracy that is negative or no number); empty when it can.
     QString problem() const;

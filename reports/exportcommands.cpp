@@ -13,6 +13,7 @@
 #include "reports/inspectionsummary.h"
 #include "reports/readingrow.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,9 +135,11 @@ void ExportCommands::exportExcel()
     WorkbookWriter writer = WorkbookWriter::forReadings();
     const ItemData *item = session->activeItem();
     const QList<DmmData *> readings = item ? item->dataList() : QList<DmmData *>();
-    if (item && item->inspection().hasRequirements())
+    // A Summary goes with an item judged by requirements or taken with a known gauge.
+    const GaugeRecord gauge = item ? session->gauges()->recordOf(item) : GaugeRecord();
+    if (item && (item->inspection().hasRequirements() || !gauge.isEmpty()))
         writer.setSummary(QStringLiteral("Summary"),
-                          inspectionSummary(item->name(), item->inspection(), session->statistics(), readings));
+                          inspectionSummary(item->name(), item->inspection(), session->statistics(), readings, gauge));
     const bool written =
         writer.write(fileName, views.model->rowCount(), ReadingRow::sheetCells(*views.model, readings));
     showExportResult(written, chosen, fileName, writer.errorString());

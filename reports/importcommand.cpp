@@ -10,6 +10,7 @@
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 #include "store/sessionstore.h"
 #include "widgets/busynotice.h"
 
@@ -149,12 +150,16 @@ bool ExportCommands::addImportedItem(const QString &name, const QList<DmmData *>
     {
         auto *statusBar = static_cast<QMainWindow *>(window)->statusBar();
         const BusyNotice busy(statusBar, tr("Adding %1 readings to %2...").arg(readings.size()).arg(item->name()));
-        session->addImportedReadings(readings, import.shownUnit());
+        // Readings of a summary that names one gauge were all taken with it.
+        const QList<RegisteredGauge> &gauges = summary.gauge.gauges;
+        const GaugeKey gauge = gauges.size() == 1 ? GaugeKey{gauges.first().serial, gauges.first().probe} : GaugeKey();
+        session->addImportedReadings(readings, import.shownUnit(), gauge);
     }
     // "Imported" is said only once the readings are in the session store.
     const bool saved = saveImportedReadings(item, readings);
     item->updateStatistics();
     if (summary.found) {
+        session->gauges()->restore(summary.gauge);
         session->setItemInspection(item, summary.settings);
         applyImportedExclusions(summary, import.numbers());
     }

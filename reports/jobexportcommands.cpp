@@ -8,6 +8,7 @@
 #include "inspection/inspectionpage.h"
 #include "items/itemdata.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -67,7 +68,8 @@ void JobExportCommands::jobExport()
         if (item->inspection().job.project != project)
             continue;
         session->loadReadings(item, true);
-        areas << JobWorkbook::Area{item->name(), item->inspection(), item->unit(), item->dataList()};
+        areas << JobWorkbook::Area{item->name(), item->inspection(), item->unit(), item->dataList(),
+                                   session->gauges()->recordOf(item)};
     }
     QString error;
     const bool written =

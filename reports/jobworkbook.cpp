@@ -91,12 +91,12 @@ bool JobWorkbook::write(const QString &fileName, const QString &job, const QList
     for (int i = 0; i < areas.size(); ++i) {
         const Area &area = areas.at(i);
         const InspectionStatistics statistics = InspectionStatistics::of(area.readings, area.unit, area.settings);
-        const AreaVerdict verdict = AreaVerdict::of(statistics);
+        const AreaVerdict verdict = AreaVerdict::of(statistics, area.gauge.coverage);
         outcomes << verdict.outcome;
         table << QVariantList{area.name, sheets.at(i), area.readings.size(), statistics.excludedCount(),
                               verdict.outcomeText()};
         details << QVariantList{} << QVariantList{tr("Sheet"), sheets.at(i)}
-                << inspectionSummary(area.name, area.settings, statistics, area.readings);
+                << inspectionSummary(area.name, area.settings, statistics, area.readings, area.gauge);
         tables << WorkbookWriter::Sheet{sheets.at(i), area.readings.size(), [&area, &included, &excluded](int row, int column) {
                                             const DmmData *reading = area.readings.at(row);
                                             const bool um = reading->unit().compare(QLatin1String("um"),

@@ -36,6 +36,7 @@ public:
         // The unit the readings are shown in.
         QString unit;
         QList<DmmData *> readings; // not owned
+        GaugeRecord gauge;         // the gauges behind the readings and their checks
     };
 
     // A worksheet name for each area name, in order: characters a sheet
@@ -65,7 +66,8 @@ public:
         QString job;
         QVector<SummaryArea> areas;
     };
-    // The columns the Summary sheet is read with.
-    static constexpr int summaryColumns = 5;
+    // The columns the Summary sheet is read with: as many as its widest
+    // rows, those of the gauge checks, hold.
+    static constexpr int summaryColumns = 16;
     static Summary readSummary(const QVector<QVector<QVariant>> &rows, int firstRowNumber = 1);
 };

@@ -292,14 +292,14 @@ bool Session::copyReadings(const QList<int> &rows, ItemData *target)
     return true;
 }
 
-void Session::addImportedReadings(const QList<DmmData *> &readings, const QString &unit)
+void Session::addImportedReadings(const QList<DmmData *> &readings, const QString &unit, const GaugeKey &gauge)
 {
     // The item takes its unit first, so that its statistics are counted
     // once, slice by slice.
     if (!readings.isEmpty())
         m_activeItem->setUnit(unit);
     for (int i = 0; i < readings.size(); ++i) {
-        m_activeItem->appendData(readings.at(i), false);
+        m_activeItem->appendData(readings.at(i), false, gauge);
         if ((i + 1) % readingsPerSlice == 0) {
             m_activeItem->updateStatistics();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -417,6 +417,8 @@ bool Session::saveImportedReadings(ItemData *item, const QList<DmmData *> &readi
     SessionStore *sessionStore = store();
     const qint64 id = m_link->idOf(item);
     const int count = readings.size();
+    // The readings are the item's last, each with its gauge beside it.
+    const int first = item->dataList().size() - count;
     // Written before the first reading, and cleared after the last.
     sessionStore->expectReadings(id, count);
     int queued = 0;
@@ -424,8 +426,8 @@ bool Session::saveImportedReadings(ItemData *item, const QList<DmmData *> &readi
         const SessionStore::Mode mode = sessionStore->mode();
         const bool writing = mode == SessionStore::Mode::Saving || mode == SessionStore::Mode::Checking;
         const bool allQueued = queued == count;
-        while (queued < count && (!writing || sessionStore->queuedChanges() < SessionStore::queueLimit))
-            m_link->readingAppended(item, readings.at(queued++));
+        for (; queued < count && (!writing || sessionStore->queuedChanges() < SessionStore::queueLimit); ++queued)
+            m_link->readingAppended(item, readings.at(queued), item->gauges().at(first + queued));
         if (!allQueued && queued == count)
             sessionStore->expectReadings(id, 0);
         if (!writing)

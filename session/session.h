@@ -108,7 +108,7 @@ public slots:
     // could be read takes them: false, and nothing copied, for any other.
     bool copyReadings(const QList<int> &rows, ItemData *target);
     // Readings read from a file into the active item (an import).
-    void addImportedReadings(const QList<DmmData *> &readings, const QString &unit);
+    void addImportedReadings(const QList<DmmData *> &readings, const QString &unit, const GaugeKey &gauge = {});
     // Hands an import's readings to the store as fast as it writes them,
     // never more than SessionStore::queueLimit changes ahead; `progress` is
     // told how many are saved and says which events may be handled while

@@ -94,6 +94,21 @@ bool SessionGauges::addCheck(const GaugeCheck &check, QString *why)
     return true;
 }
 
+void SessionGauges::restore(const GaugeRecord &record)
+{
+    for (const RegisteredGauge &gauge : record.gauges) {
+        if (gauge.hasDetails() && !m_register.find(gauge.serial, gauge.probe))
+            putGauge(gauge);
+    }
+    for (const GaugeCheck &check : record.checks) {
+        const bool kept = std::any_of(m_checks.cbegin(), m_checks.cend(), [&check](const GaugeCheck &other) {
+            return GaugeRecord::checkCells(other) == GaugeRecord::checkCells(check);
+        });
+        if (!kept)
+            addCheck(check);
+    }
+}
+
 GaugeRecord SessionGauges::recordOf(const ItemData *item) const
 {
     QList<QPair<QString, QString>> used;

@@ -41,6 +41,10 @@ public:
     QList<GaugeCheck> checks() const { return m_checks; }
     // False, with why in `why`, for a check that cannot be judged.
     bool addCheck(const GaugeCheck &check, QString *why = nullptr);
+    // Takes in the gauges and checks of a record read back from a workbook:
+    // an entry of a gauge and probe the register does not hold yet, and the
+    // checks not kept yet. The register's own entries stay as they are.
+    void restore(const GaugeRecord &record);
 
     // What the reports say of an item's gauges: the register's entries of
     // the gauges and probes that took its readings that count, and the

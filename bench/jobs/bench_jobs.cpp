@@ -18,7 +18,7 @@ double jobExportMs(const QList<DmmData *> &readings, const InspectionSettings &s
     for (int a = 0; a < 20; ++a) {
         InspectionSettings area = settings;
         area.job.area = QStringLiteral("Area %1").arg(a + 1);
-        areas << JobWorkbook::Area{QStringLiteral("Measure%1").arg(a + 1), area, area.unit, readings};
+        areas << JobWorkbook::Area{QStringLiteral("Measure%1").arg(a + 1), area, area.unit, readings, {}};
     }
     const QTemporaryDir dir;
     QVector<double> samples;

@@ -6,6 +6,8 @@
 #include "reports/saveplace.h"
 #include "reports/workbookwriter.h"
 #include "reports/ziparchive.h"
+#include "session/session.h"
+#include "session/sessiongauges.h"
 #include "support/windowdriver.h"
 #include "team/teamitems.h"
 #include "team/teamtree.h"
@@ -480,6 +482,49 @@ private slots:
                 importedExclusions.insert(i, imported->dataList().at(i)->exclusionReason());
         }
         QCOMPARE(importedExclusions, exclusions);
+    }
+
+    // The gauge behind an item's readings, its register entry and its
+    // checks come back with the workbook into a session that never saw them.
+    void gaugeRecordComesBack()
+    {
+        SessionGauges *gauges = w.window->findChild<Session *>()->gauges();
+        QVERIFY(gauges->putGauge({"FT-3", "MG-1", "P-7", "CAL-12", QDate(2026, 1, 5), QDate(2027, 1, 5), {1, 2, "um"}}));
+        gauges->setConnected({"FT-3", "MG-1", "2.1", "P-7", {}});
+        const QDateTime start(QDate(2026, 5, 4), QTime(13, 0));
+        GaugeCheck check;
+        check.gauge = "MG-1";
+        check.accuracy = {1, 2, "um"};
+        check.standard = {"F-250", "foil", 250, 2, true, "um"};
+        check.read = 251;
+        check.time = start;
+        QVERIFY(gauges->addCheck(check));
+        ItemData *item = newItem("Deck", 0);
+        w.activate(w.node(1, 0));
+        Session *session = w.window->findChild<Session *>();
+        session->startRecording();
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(session->addLiveReading(makeReading(140 + i, "um", "Fe", start.addSecs(60 * i))));
+        session->stopRecording();
+        check.read = 280;
+        check.time = start.addSecs(3600);
+        QVERIFY(gauges->addCheck(check));
+        const GaugeRecord record = gauges->recordOf(item);
+        QCOMPARE(record.checks.size(), 2);
+        QVERIFY(!record.coverage.isValid());
+        exportWorkbook("gauged.xlsx");
+
+        w.closeWindow();
+        w.openConnected();
+        answerModals({[this](QWidget *dialog) { chooseFile(dialog, path("gauged.xlsx")); },
+                      clickMessageBox(QMessageBox::Ok)});
+        w.trigger("actionImport");
+        SessionGauges *fresh = w.window->findChild<Session *>()->gauges();
+        ItemData *imported = w.item(w.node(1, 1));
+        QCOMPARE(imported->name(), QString("Import1"));
+        QVERIFY(fresh->recordOf(imported) == record);
+        QVERIFY(!fresh->recordOf(imported).coverage.isValid());
+        QCOMPARE(w.label("lblVerdict"), QString("NOT VALID"));
     }
 
     // The report lists each excluded reading with its reason, brackets it

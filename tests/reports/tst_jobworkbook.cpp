@@ -127,9 +127,22 @@ private slots:
         roof.insert(2, makeOverRangeReading(1));
         for (int i = 0; i < 5; ++i)
             bottom << reading(125 + i * 20, "mil", 200 + i);
-        const QList<JobWorkbook::Area> areas{{"Shell: east", sspc, "um", shell},
-                                             {"Roof", iso, "um", roof},
-                                             {"Bottom", limits, "mil", bottom}};
+        // The roof was measured with a registered gauge, checked before and after.
+        GaugeRecord roofGauge;
+        roofGauge.gauges << RegisteredGauge{"FT-3", "MG-1", "P-7", "CAL-12", QDate(2026, 1, 5), QDate(2027, 1, 5),
+                                            {1, 2, "um"}};
+        for (int minutes : {-5, 20}) {
+            GaugeCheck check;
+            check.gauge = "MG-1";
+            check.accuracy = {1, 2, "um"};
+            check.standard = {"F-250", "foil", 250, 2, true, "um"};
+            check.read = 252;
+            check.time = roof.first()->time().addSecs(60 * minutes);
+            roofGauge.checks << check;
+        }
+        const QList<JobWorkbook::Area> areas{{"Shell: east", sspc, "um", shell, {}},
+                                             {"Roof", iso, "um", roof, roofGauge},
+                                             {"Bottom", limits, "mil", bottom, {}}};
         QString error;
         QVERIFY2(JobWorkbook::write(fileName, "Tank 3 repaint", areas, &error), qPrintable(error));
 
@@ -146,6 +159,7 @@ private slots:
             QVERIFY(read.summary.found);
             QVERIFY2(read.summary.faults.isEmpty(), qPrintable(read.summary.faults.join('\n')));
             QCOMPARE(read.summary.settings, written.settings);
+            QVERIFY(read.summary.gauge == written.gauge);
 
             ReadBack back = readArea(fileName, read.sheet);
             QVERIFY2(back.error.isEmpty(), qPrintable(back.error));
