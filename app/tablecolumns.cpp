@@ -29,8 +29,12 @@ void TableColumns::fit()
 {
     QHeaderView *header = table->horizontalHeader();
     const QFontMetrics cells = table->fontMetrics();
-    // The margins the style leaves beside a cell's text.
-    const int padding = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    // The margins the style leaves beside a cell's text, the grid line the
+    // cell gives up, and a pixel for the text's fractional advance: a text
+    // of a wrapping table that misses by one pixel breaks at its blank and
+    // shows its first word only ("2026-12-13 …").
+    const int grid = table->showGrid() ? 1 : 0;
+    const int padding = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + grid + 1;
     // A header's title, measured bold as a highlighted section draws it.
     QFont titleFont = header->font();
     titleFont.setBold(true);

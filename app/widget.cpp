@@ -6,6 +6,7 @@
 #include "app/optiondialog.h"
 #include "app/readoutarranger.h"
 #include "app/tablecolumns.h"
+#include "app/treewidth.h"
 #include "charts/histogram.h"
 #include "device/gaugecommands.h"
 #include "device/gaugedownload.h"
@@ -16,6 +17,7 @@
 #include "inspection/inspectioncommands.h"
 #include "inspection/inspectionpage.h"
 #include "inspection/photocommands.h"
+#include "items/areacopy.h"
 #include "items/datamodel.h"
 #include "items/itemcommands.h"
 #include "items/readingviews.h"
@@ -132,6 +134,8 @@ void Widget::initWidget()
     wireModules();
     session->open(SessionStore::folderForNewWindow(), true);
     ui->tvItems->expandAll();
+    // The names in the tree are whole, as far as the window allows.
+    new TreeWidth(ui->splitter_2, ui->tvItems);
     session->activate(session->startItem());
     team = new TeamCommands(session, fileMenu, ui->statusBar);
     connect(team, &TeamCommands::message, this, &Widget::slotMessage);
@@ -198,9 +202,10 @@ void Widget::wireModules()
     new ExclusionMenu(session, ui->tv);
     auto *gaugeChecks = new GaugeCheckCommands(session, inspection->page(), ui->statusBar);
     connect(gaugeChecks, &GaugeCheckCommands::message, this, &Widget::slotMessage);
+    auto *areaCopy = new AreaCopyCommands(session, ui->tv);
     items = new ItemCommands(session, ui->tvItems, ui->itemToolBar,
                              {ui->actionItemSetToActive, ui->actionItemRename, ui->actionItemNew,
-                              ui->actionItemDelete, ui->actionItemDownload});
+                              ui->actionItemDelete, ui->actionItemDownload, areaCopy->action()});
     gauge = new GaugeCommands(session, {dmm, serialDevice, virtualPort},
                               {ui->actionConnect, ui->actionDisconnect, ui->actionStart, ui->actionStop},
                               ui->statusBar, this);

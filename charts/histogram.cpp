@@ -463,9 +463,10 @@ void Histogram::drawAxes(QPainter &painter, QVector<ChartText> &labels)
     drawAxisTitles(painter, tx, ty, yTitle, xTitleRect, xTitle, texts);
 }
 
-// The fitted classes' bounds, each centred on the line between two rows,
-// every first, second, fifth or tenth one as the rows' height allows; then
-// "-OL" and "OL" beside the over-range rows.
+// "-OL" and "OL" beside the over-range rows, and the fitted classes'
+// bounds, each centred on the line between two rows: those of the classes
+// that hold readings, then every first, second, fifth or tenth one as the
+// rows' height allows.
 QVector<ChartText> Histogram::boundLabels(const QFontMetrics &fm) const
 {
     const int fh = fm.height();
@@ -483,10 +484,19 @@ QVector<ChartText> Histogram::boundLabels(const QFontMetrics &fm) const
         const int w = fm.horizontalAdvance(text);
         labels.append({toWidget(QRect(right - w, int(std::lround(y - fh / 2.0)), w, fh)), text});
     };
-    for (int i = 0; i <= fitted.count; i += every)
-        add(QString::number(fitted.bound(i) / scale, 'f', decimals), -(i + 1) * rowHeight);
+    auto addBound = [&](int i) { add(QString::number(fitted.bound(i) / scale, 'f', decimals), -(i + 1) * rowHeight); };
+    // Where labels collide the first one stays: the over-range rows' first,
+    // then the bounds of the classes that hold readings, then the others.
     add(QStringLiteral("-OL"), -0.5 * rowHeight);
     add(QStringLiteral("OL"), -(fitted.count + 1.5) * rowHeight);
+    for (int k = 0; k < fitted.count && k + 1 < bars.size(); ++k) {
+        if (!bars.at(k + 1)->bin->members.isEmpty()) {
+            addBound(k);
+            addBound(k + 1);
+        }
+    }
+    for (int i = 0; i <= fitted.count; i += every)
+        addBound(i);
     return labels;
 }
 

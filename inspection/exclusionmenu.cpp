@@ -19,32 +19,45 @@ ExclusionMenu::ExclusionMenu(Session *session, QTableView *table)
     , session(session)
     , table(table)
 {
-    auto *key = new QAction(tr("Exclude or include the reading"), table);
+    key = new QAction(tr("Exclude or include the reading"), table);
     key->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_D));
     key->setShortcutContext(Qt::WidgetShortcut);
     table->addAction(key);
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(table, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        show(this->table->indexAt(at).row(), this->table->viewport()->mapToGlobal(at));
+        show(this->table->indexAt(at).row(), this->table->viewport()->mapToGlobal(at), true);
     });
     connect(key, &QAction::triggered, this, [this] {
         const QModelIndex current = this->table->currentIndex();
         const QRect cell = this->table->visualRect(current);
-        show(current.row(), this->table->viewport()->mapToGlobal(cell.bottomLeft()));
+        show(current.row(), this->table->viewport()->mapToGlobal(cell.bottomLeft()), false);
     });
+}
+
+void ExclusionMenu::show(int row, const QPoint &at, bool withTableCommands)
+{
+    QMenu menu(table->window());
+    addExclusion(menu, row);
+    if (withTableCommands) {
+        for (QAction *command : table->actions()) {
+            if (command != key && command->isEnabled())
+                menu.addAction(command);
+        }
+    }
+    if (!menu.isEmpty())
+        menu.exec(at);
 }
 
 // The reasons to choose from, or "Include reading" for an excluded one;
 // nothing for another inspector's item, or for an item without
 // requirements, whose readings all count as they always have.
-void ExclusionMenu::show(int row, const QPoint &at)
+void ExclusionMenu::addExclusion(QMenu &menu, int row)
 {
     const ItemData *item = session->activeItem();
     if (!item || row < 0 || row >= item->dataList().size() || item->type() == ItemData::TeamData)
         return;
     const DmmData *reading = item->dataList().at(row);
     QWidget *window = table->window();
-    QMenu menu(window);
     if (reading->isExcluded()) {
         connect(menu.addAction(tr("Include reading %1 again").arg(row + 1)), &QAction::triggered, this,
                 [this, row] { session->setExclusion(row, QString()); });
@@ -64,5 +77,4 @@ void ExclusionMenu::show(int row, const QPoint &at)
                 session->setExclusion(row, reason);
         });
     }
-    menu.exec(at);
 }

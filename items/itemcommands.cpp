@@ -1,6 +1,7 @@
 #include "itemcommands.h"
 
 #include "itemdata.h"
+#include "jobareas.h"
 #include "tvitemmodel.h"
 
 #include "inspection/areatemplate.h"
@@ -11,8 +12,6 @@
 #include <QMessageBox>
 #include <QToolBar>
 #include <QTreeView>
-
-#include <algorithm>
 
 namespace {
 const int storeGroupRow = 0;
@@ -54,15 +53,11 @@ bool ItemCommands::isTeamNode(const QModelIndex &index) const
 
 void ItemCommands::newItem()
 {
-    const QList<ItemData *> shown = session->items(2);
-    const int n = 1 + int(std::count_if(shown.cbegin(), shown.cend(), [](const ItemData *item) {
-                      return item->name().startsWith(QLatin1String("Measure"));
-                  }));
     // The next area of a job starts with the requirements of the active item.
     const ItemData *active = session->activeItem();
     const InspectionSettings inspection = active ? nextAreaSettings(active->inspection()) : InspectionSettings();
     const QString name = QInputDialog::getText(tree->window(), QString(), tr("Name:"), QLineEdit::Normal,
-                                               QStringLiteral("Measure%1").arg(n))
+                                               nextMeasureName(session->items(2)))
                              .trimmed();
     if (!name.isEmpty())
         session->createItem(name, ItemData::MeasureData, inspection);
@@ -105,7 +100,7 @@ QList<QAction *> ItemCommands::actionsFor(const QModelIndex &index) const
     if (index.parent().isValid())
         return {actions.setToActive, actions.rename, actions.newItem, actions.remove};
     if (index.row() == storeGroupRow)
-        return {actions.setToActive, actions.download};
+        return {actions.setToActive, actions.download, actions.copyToArea};
     if (index.row() == liveGroupRow)
         return {actions.newItem};
     return {};

@@ -19,7 +19,7 @@ class ItemCommands : public QObject
 public:
     struct Actions
     {
-        QAction *setToActive, *rename, *newItem, *remove, *download;
+        QAction *setToActive, *rename, *newItem, *remove, *download, *copyToArea;
     };
     ItemCommands(Session *session, QTreeView *tree, QToolBar *toolBar, const Actions &actions);
 

@@ -54,7 +54,11 @@ void ReportCommands::inspectionReport()
     report.setReportSettings(job.isEmpty() ? ReportSettings::load() : ReportSettings::load().forJob(session->job(job)));
     report.setPhotos(session->photos()->photos(item));
     report.setGaugeRecord(session->gauges()->recordOf(item));
-    savePdfReport(tr("Save the inspection report"), tr("%1 inspection report").arg(item->name()),
+    // Named after the job too, where the item has one.
+    const QString job = item->inspection().job.project;
+    const QString title = job.isEmpty() ? tr("%1 inspection report").arg(item->name())
+                                        : tr("%1 %2 inspection report").arg(job, item->name());
+    savePdfReport(tr("Save the inspection report"), title,
                   tr("The inspection report is saved to %1."), tr("The inspection report could not be saved."),
                   [&report](QIODevice *device) { return report.write(device); });
 }

@@ -107,7 +107,8 @@ QStandardItem *Session::appendItemNode(ItemData *item)
     return node;
 }
 
-QModelIndex Session::createItem(const QString &name, ItemData::DataType type, const InspectionSettings &inspection)
+QModelIndex Session::createItem(const QString &name, ItemData::DataType type, const InspectionSettings &inspection,
+                                bool activate)
 {
     if (name.isEmpty())
         return {};
@@ -118,7 +119,8 @@ QModelIndex Session::createItem(const QString &name, ItemData::DataType type, co
     m_link->created(item);
     if (!inspection.isEmpty())
         m_link->settingsChanged(item);
-    activate(index);
+    if (activate)
+        this->activate(index);
     return index;
 }
 
@@ -255,6 +257,41 @@ void Session::clearStoreData()
     emit readingsReplaced();
 }
 
+int Session::finishLoadingActive()
+{
+    if (!m_link->isLoading(m_activeItem))
+        return 0;
+    const int shown = m_activeItem->dataList().size();
+    loadReadings(m_activeItem, true);
+    return m_activeItem->dataList().size() - shown;
+}
+
+bool Session::copyReadings(const QList<int> &rows, ItemData *target)
+{
+    const bool own = target && (target->type() == ItemData::MeasureData || target->type() == ItemData::ImportData);
+    if (!m_activeItem || !own || target == m_activeItem || rows.isEmpty())
+        return false;
+    const int moved = finishLoadingActive();
+    // The target's stored readings come first, so that the copies follow them.
+    loadReadings(target, true);
+    if (m_link->isUnread(target) || m_link->isUnloaded(target))
+        return false;
+    const QList<DmmData *> readings = m_activeItem->dataList();
+    for (int row : rows) {
+        if (row + moved < 0 || row + moved >= readings.size())
+            return false;
+    }
+    for (int row : rows) {
+        DmmData *copy = readings.at(row + moved)->copy();
+        const GaugeKey gauge = m_activeItem->gauges().at(row + moved);
+        target->appendData(copy, true, gauge);
+        m_link->readingAppended(target, copy, gauge);
+    }
+    emit message(rows.size() == 1 ? tr("1 reading copied into \"%1\".").arg(target->name())
+                                   : tr("%1 readings copied into \"%2\".").arg(rows.size()).arg(target->name()));
+    return true;
+}
+
 void Session::addImportedReadings(const QList<DmmData *> &readings, const QString &unit, const GaugeKey &gauge)
 {
     // The item takes its unit first, so that its statistics are counted
@@ -276,11 +313,8 @@ bool Session::setExclusion(int row, const QString &reason)
 {
     // Stored readings still being read go in front first, and the row
     // moves down by as many.
-    if (row >= 0 && m_link->isLoading(m_activeItem)) {
-        const int shown = m_activeItem->dataList().size();
-        loadReadings(m_activeItem, true);
-        row += m_activeItem->dataList().size() - shown;
-    }
+    if (row >= 0)
+        row += finishLoadingActive();
     if (!m_activeItem || !m_activeItem->setExclusion(row, reason))
         return false;
     m_link->exclusionChanged(m_activeItem, row, reason);

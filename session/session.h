@@ -95,7 +95,9 @@ public:
     void setStatisticsWanted(bool wanted);
 
 public slots:
-    QModelIndex createItem(const QString &name, ItemData::DataType type, const InspectionSettings &inspection = {});
+    // A new item last below "Live Data", made active unless `activate` is false.
+    QModelIndex createItem(const QString &name, ItemData::DataType type, const InspectionSettings &inspection = {},
+                           bool activate = true);
     void activate(const QModelIndex &index);
     void renameItem(const QModelIndex &index, const QString &name);
     void removeItem(const QModelIndex &index);
@@ -117,6 +119,11 @@ public slots:
     // A reading of the gauge's memory for Store Data; the first of a
     // download replaces what it held.
     bool addStoredReading(DmmData *reading, bool first);
+    // Copies of the active item's readings at `rows`, in their order, each
+    // with its gauge, appended to `target`'s readings as new readings of
+    // it; the active item keeps its own. Only an item of this session whose stored readings
+    // could be read takes them: false, and nothing copied, for any other.
+    bool copyReadings(const QList<int> &rows, ItemData *target);
     // Readings read from a file into the active item (an import).
     void addImportedReadings(const QList<DmmData *> &readings, const QString &unit, const GaugeKey &gauge = {});
     // Hands an import's readings to the store as fast as it writes them,
@@ -174,6 +181,9 @@ signals:
 private:
     // Reads the start-up item's readings once the store and the window allow.
     void loadPendingReadings();
+    // The active item's stored readings still being read are put in front
+    // now; returns by how many rows the shown ones moved down.
+    int finishLoadingActive();
     // Store Data emptied for a download that brings readings.
     void clearStoreData();
     void buildGroups();

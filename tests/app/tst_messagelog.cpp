@@ -157,7 +157,7 @@ private slots:
 
         QTest::newRow("measurement item") << 1 << 0
             << QStringList{"actionItemSetToActive", "actionItemRename", "actionItemNew", "actionItemDelete"};
-        QTest::newRow("Store Data") << 0 << -1 << QStringList{"actionItemSetToActive", "actionItemDownload"};
+        QTest::newRow("Store Data") << 0 << -1 << QStringList{"actionItemSetToActive", "actionItemDownload", "actionCopyToArea"};
         QTest::newRow("Live Data") << 1 << -1 << QStringList{"actionItemNew"};
     }
 

@@ -10,7 +10,10 @@
 #include "charts/chartpoint.h"
 #include "charts/dmmchart.h"
 #include "charts/histogram.h"
+#include "items/itemdata.h"
+#include "session/session.h"
 #include "support/testsupport.h"
+#include "support/windowdriver.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -22,7 +25,9 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -143,7 +148,9 @@ private slots:
     }
 
     // Each column of the reading table is as wide as its header and its
-    // widest text, a full time included.
+    // widest text, a full time included: the room for the text inside a
+    // cell, past the grid line and the style's margins, is more than the
+    // text's advance, or the wrapping table shows the time's date only.
     void tableColumns_data() { addPointSizes(); }
     void tableColumns()
     {
@@ -157,9 +164,43 @@ private slots:
         for (int column = 0; column < widest.size(); ++column) {
             const QString title = table->model()->headerData(column, Qt::Horizontal).toString();
             QVERIFY2(header->sectionSize(column) > header->fontMetrics().horizontalAdvance(title), qPrintable(title));
-            QVERIFY2(table->columnWidth(column) > table->fontMetrics().horizontalAdvance(widest.at(column)),
-                     qPrintable(title));
+            const int textRoom = table->columnWidth(column) - 1
+                                 - 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            QVERIFY2(textRoom > table->fontMetrics().horizontalAdvance(widest.at(column)), qPrintable(title));
         }
+    }
+
+    // The item tree shows its names whole at the window's default size,
+    // a longer name that comes later included.
+    void treeNames_data() { addPointSizes(); }
+    void treeNames()
+    {
+        QFETCH(int, pointSize);
+        openWindow(pointSize);
+        window->findChild<Session *>()->createItem("Shell course 3 north", ItemData::MeasureData);
+        auto *tree = window->findChild<QTreeView *>("tvItems");
+        QAbstractItemView *view = tree;
+        QTRY_VERIFY2(view->sizeHintForColumn(0) <= tree->viewport()->width(),
+                     qPrintable(QString("%1 > %2").arg(view->sizeHintForColumn(0)).arg(tree->viewport()->width())));
+        save(tree, pictureName("tree", pointSize));
+    }
+
+    // With no gauge, the status bar's line that says so and what to do is
+    // whole in the window at its default size.
+    void noGaugeLine_data() { addPointSizes(); }
+    void noGaugeLine()
+    {
+        QFETCH(int, pointSize);
+        fakeGauge()->setProperty("portPresent", false);
+        openWindow(pointSize);
+        fakeGauge()->setProperty("portPresent", true);
+        QStatusBar *bar = window->statusBar();
+        const QString line = bar->currentMessage();
+        QVERIFY2(line.startsWith("No gauge found"), qPrintable(line));
+        save(bar, pictureName("statusbar", pointSize));
+        // The status bar draws its message inside a few pixels' margin and
+        // leaves its corner to the size grip.
+        QVERIFY2(bar->fontMetrics().horizontalAdvance(line) + 40 < bar->width(), qPrintable(line));
     }
 
     // The inspection tab needs no scrolling sideways at the window's

@@ -29,6 +29,8 @@ private slots:
     void fittedClassesFollowTheReadings();
     void fittedCountsEqualARecount();
     void marksFitTheClassesAndAreDrawn();
+    void overRangeAndFilledClassesKeepTheirLabels_data();
+    void overRangeAndFilledClassesKeepTheirLabels();
 
 private:
     void show(const QSize &size);
@@ -340,6 +342,50 @@ void TestHistogram::marksFitTheClassesAndAreDrawn()
     QVERIFY(!histogram->isFitted());
     QCOMPARE(histogram->bin(1)->range, ranges.at(1));
     QCOMPARE(histogram->bin(1)->members.size(), 3);
+}
+
+// Rows too short for a label at every bound, as at 16 pt on a 1366 x 768
+// screen: "-OL", "OL" and a bound of every class that holds readings are
+// still labelled, whichever bounds the other rows give up.
+void TestHistogram::overRangeAndFilledClassesKeepTheirLabels_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("16 pt, 1366 x 768 maximised") << 16 << QSize(1075, 575);
+    QTest::newRow("12 pt, default window") << 12 << QSize(700, 330);
+    QTest::newRow("9 pt, default window") << 9 << QSize(700, 330);
+}
+
+void TestHistogram::overRangeAndFilledClassesKeepTheirLabels()
+{
+    QFETCH(int, pointSize);
+    QFETCH(QSize, size);
+    QFont font = histogram->font();
+    font.setPointSize(pointSize);
+    histogram->setFont(font);
+    histogram->setDecimals(1);
+    show(size);
+    QRandomGenerator random(3);
+    QList<double> values;
+    for (int i = 0; i < 300; ++i)
+        values << 100 + random.bounded(46);
+    values << std::numeric_limits<double>::infinity() << -std::numeric_limits<double>::infinity();
+    histogram->addValues(values);
+    histogram->setMarks({ChartReference{120.0, "NDFT 120.0", Qt::darkGreen},
+                         ChartReference{360.0, "Max 360.0", Qt::red}});
+    paintedImage();
+    QStringList drawn;
+    for (const ChartText &text : histogram->drawnTexts())
+        drawn << text.text;
+    QVERIFY2(drawn.contains("OL") && drawn.contains("-OL"), qPrintable(drawn.join(' ')));
+    const FittedClasses classes = histogram->fittedClasses();
+    for (int k = 0; k < classes.count; ++k) {
+        if (histogram->bin(k + 1)->members.isEmpty())
+            continue;
+        const QString low = QString::number(classes.bound(k) / 10.0, 'f', 1);
+        const QString high = QString::number(classes.bound(k + 1) / 10.0, 'f', 1);
+        QVERIFY2(drawn.contains(low) || drawn.contains(high), qPrintable(low + " " + drawn.join(' ')));
+    }
 }
 
 MERIDO_TEST_MAIN(TestHistogram)

@@ -97,7 +97,11 @@ private slots:
         QCOMPARE(tip.startsWith("No gauge found"), noGauge);
         // Told why while absent; its own tooltip, with the shortcut, otherwise.
         QVERIFY2(noGauge ? tip.contains("plug the gauge in") : tip.startsWith("Connect ("), qPrintable(tip));
-        QCOMPARE(window.statusBar()->currentMessage() == tip, noGauge);
+        // The status bar's line says what to do too, its tooltip all of it.
+        const QString line = window.statusBar()->currentMessage();
+        QCOMPARE(line.startsWith("No gauge found"), noGauge);
+        QVERIFY(!noGauge || (line.contains("plug it in") && line.contains("merido-demo")));
+        QCOMPARE(window.statusBar()->toolTip() == tip, noGauge);
     }
 
     void connectAndDisconnect()

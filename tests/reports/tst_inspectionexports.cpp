@@ -275,7 +275,7 @@ private slots:
 #endif
     }
 
-    // The report's dialog proposes the item's name and today's date, and
+    // The report's dialog proposes the job, the item's name and today's date, and
     // opens where the last report was saved, whatever folder another dialog
     // visited since.
     void reportDialogProposesNameInLastFolder()
@@ -296,6 +296,18 @@ private slots:
         page()->findChild<QPushButton *>("btnReport")->click();
         QDir::setCurrent(before);
         QCOMPARE(QDir(folder).canonicalPath(), QDir(dir->path()).canonicalPath());
+        // The item's job, then its own name.
+        QCOMPARE(proposed, "Harbour crane 3 " + w.item(w.node(1, 0))->name() + " inspection report "
+                               + QDate::currentDate().toString(Qt::ISODate));
+
+        auto *project = page()->findChild<QLineEdit *>("edtProject");
+        project->selectAll();
+        QTest::keyClick(project, Qt::Key_Delete);
+        answerNextModal([&](QWidget *dialog) {
+            proposed = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+            cancelDialog(dialog);
+        });
+        page()->findChild<QPushButton *>("btnReport")->click();
         QCOMPARE(proposed, w.item(w.node(1, 0))->name() + " inspection report "
                                + QDate::currentDate().toString(Qt::ISODate));
     }

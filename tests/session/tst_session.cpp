@@ -6,6 +6,7 @@
 #include "reports/reportsettings.h"
 #include "session/session.h"
 #include "session/sessiongauges.h"
+#include "session/storelink.h"
 #include "store/sessionstore.h"
 
 #include <QDateTime>
@@ -66,6 +67,31 @@ class TestSession : public QObject
         settings.hasMaximum = true;
         settings.maximum = 300;
         return settings;
+    }
+
+    static QList<double> values(const ItemData *item)
+    {
+        QList<double> found;
+        for (const DmmData *reading : item->dataList())
+            found << reading->valueUm();
+        return found;
+    }
+
+    static ItemData *named(const Session &session, const QString &name)
+    {
+        for (ItemData *item : session.items()) {
+            if (item->name() == name)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // Store Data active, holding a download of 300, 310, 320 um.
+    static void download(Session &session)
+    {
+        session.activate(session.itemModel()->index(0, 0));
+        for (double um : {300.0, 310.0, 320.0})
+            QVERIFY(session.addStoredReading(makeReading(um), um == 300.0));
     }
 
 private slots:
@@ -140,6 +166,74 @@ private slots:
         QCOMPARE(item->inspection().minimum, 100.0);
         session->recountStatistics();
         QCOMPARE(session->statistics().count(), 2);
+    }
+    // Copies of the gauge's memory go after the stored readings of an item
+    // not read yet, keep their gauge times and the gauge that took them, and
+    // come back from the store in that order; Store Data keeps its own.
+    void copiesFollowTheTargetsStoredReadings()
+    {
+        QDateTime gaugeTime;
+        {
+            auto session = openSession();
+            session->createItem("Area 2", ItemData::MeasureData);
+            session->startRecording();
+            session->addLiveReading(makeReading(100));
+            session->addLiveReading(makeReading(110));
+            session->activate(session->liveGroup()->child(0)->index());
+            session->store()->flush();
+        }
+        const GaugeKey gauge{"MG-1", "P-1"};
+        {
+            auto session = openSession();
+            ItemData *area = named(*session, "Area 2");
+            QVERIFY(session->storeLink()->isUnloaded(area));
+            session->gauges()->setConnected({"Merido", "MG-1", "2.1", "P-1", {}});
+            download(*session);
+            gaugeTime = session->activeItem()->dataList().at(2)->time();
+            QVERIFY(session->copyReadings({1, 2}, area));
+            QCOMPARE(values(area), QList<double>({100, 110, 310, 320}));
+            QCOMPARE(area->dataList().at(3)->time(), gaugeTime);
+            QCOMPARE(area->gauges().at(3), gauge);
+            QCOMPARE(area->statistics()->count, 4);
+            QCOMPARE(values(session->activeItem()), QList<double>({300, 310, 320}));
+            QCOMPARE(session->activeItem()->type(), ItemData::StoreData);
+            session->store()->flush();
+        }
+        auto session = openSession();
+        ItemData *area = named(*session, "Area 2");
+        session->loadReadings(area, true);
+        QCOMPARE(values(area), QList<double>({100, 110, 310, 320}));
+        QCOMPARE(area->dataList().at(3)->time(), gaugeTime);
+        QVERIFY(area->gauges().at(1).isNull());
+        QCOMPARE(area->gauges().at(2), gauge);
+        QCOMPARE(area->gauges().at(3), gauge);
+    }
+
+    // Only a measurement item other than the source takes copies, and only
+    // of rows that exist; a refused copy changes nothing.
+    void copyRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("into Store Data itself") << "Store Data" << QList<int>{0};
+        QTest::newRow("into the Live Data group") << "Live Data" << QList<int>{0};
+        QTest::newRow("a row past the end") << "Measure1" << QList<int>{1, 3};
+        QTest::newRow("a negative row") << "Measure1" << QList<int>{-1};
+        QTest::newRow("no rows") << "Measure1" << QList<int>{};
+    }
+
+    void copyRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QList<int>, rows);
+        auto session = openSession();
+        download(*session);
+        ItemData *item = named(*session, target);
+        QVERIFY(item);
+        const QList<double> before = values(item);
+        QVERIFY(!session->copyReadings(rows, item));
+        QCOMPARE(values(item), before);
+        QCOMPARE(values(named(*session, "Measure1")), QList<double>());
     }
 
     // Live and downloaded readings record the gauge connected, none once it
