@@ -55,7 +55,6 @@ void ReportCommands::inspectionReport()
     report.setPhotos(session->photos()->photos(item));
     report.setGaugeRecord(session->gauges()->recordOf(item));
     // Named after the job too, where the item has one.
-    const QString job = item->inspection().job.project;
     const QString title = job.isEmpty() ? tr("%1 inspection report").arg(item->name())
                                         : tr("%1 %2 inspection report").arg(job, item->name());
     savePdfReport(tr("Save the inspection report"), title,
