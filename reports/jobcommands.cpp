@@ -7,6 +7,7 @@
 #include "inspection/inspectionpage.h"
 #include "items/itemdata.h"
 #include "session/session.h"
+#include "session/sessiongauges.h"
 #include "session/storelink.h"
 #include "store/sessionstore.h"
 
@@ -41,6 +42,7 @@ JobCommands::JobCommands(Session *session, InspectionPage *page, QTabWidget *tab
     for (auto changed : {&Session::statisticsChanged, &Session::readingsReplaced, &Session::storeChecked})
         connect(session, changed, throttle, &UpdateThrottle::request);
     connect(session, &Session::jobChanged, throttle, &UpdateThrottle::request);
+    connect(session->gauges(), &SessionGauges::checksChanged, throttle, &UpdateThrottle::request);
     connect(session->storeLink(), &StoreLink::readingsArrived, throttle, &UpdateThrottle::request);
     connect(tabs, &QTabWidget::currentChanged, throttle, &UpdateThrottle::request);
     showTab();
@@ -87,7 +89,8 @@ void JobCommands::refresh()
             continue;
         }
         const InspectionSettings settings = item->inspection();
-        lines << JobView::line(item->name(), InspectionStatistics::of(item->dataList(), settings.unit, settings));
+        lines << JobView::line(item->name(), InspectionStatistics::of(item->dataList(), settings.unit, settings),
+                               session->gauges()->coverageOf(item));
     }
     view->showJob(job, lines, areas.indexOf(session->activeItem()));
 }

@@ -36,13 +36,13 @@ JobView::JobView(QWidget *parent)
             [this](QTreeWidgetItem *item) { emit areaChosen(areas->indexOfTopLevelItem(item)); });
 }
 
-QStringList JobView::line(const QString &name, const InspectionStatistics &statistics)
+QStringList JobView::line(const QString &name, const InspectionStatistics &statistics, const ItemCoverage &coverage)
 {
     const SamplingPlan plan = SamplingPlan::of(statistics.settings());
     const int taken = statistics.total();
     const QString progress = plan.isActive() ? plan.progressText(taken, statistics.spots().size())
                                              : taken == 1 ? tr("1 reading") : tr("%1 readings").arg(taken);
-    const AreaVerdict verdict = AreaVerdict::of(statistics);
+    const AreaVerdict verdict = AreaVerdict::of(statistics, coverage);
     return {name, progress, verdict.outcomeText(), verdict.reason()};
 }
 

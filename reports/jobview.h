@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspection/gaugecoverage.h"
 #include "inspection/inspectionstatistics.h"
 
 #include <QStringList>
@@ -19,8 +20,10 @@ public:
     explicit JobView(QWidget *parent = nullptr);
 
     // An area's line: its name, "20 of 45 readings" (or the readings taken
-    // where no sampling plan applies), its verdict and why it does not pass.
-    static QStringList line(const QString &name, const InspectionStatistics &statistics);
+    // where no sampling plan applies), its verdict by its rules and its
+    // gauge checks, and why it does not pass.
+    static QStringList line(const QString &name, const InspectionStatistics &statistics,
+                            const ItemCoverage &coverage);
     // A line for an area whose readings are still being read.
     static QStringList waitingLine(const QString &name);
 

@@ -3,6 +3,7 @@
 #include "reports/inspectionreport.h"
 #include "reports/inspectionsummary.h"
 #include "reports/jobreport.h"
+#include "reports/jobview.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -184,6 +185,9 @@ private slots:
                                         QString("CAL-2025-0412"), QString("30.0 µm"), QString("FAIL")})
             QVERIFY2(text.contains(expected), qPrintable(expected));
         QVERIFY(text.contains("NOT VALID"));
+
+        // The Job tab's line of the area says so too.
+        QCOMPARE(JobView::line("Area 1", statistics, record.coverage).value(2), QString("NOT VALID"));
 
         JobReport job({JobArea{"Area 1", readings, statistics, {}, record}});
         job.setDate(at(2, "16:00"));
