@@ -13,9 +13,6 @@ class DmmData : public QObject
 
 public:
     explicit DmmData(QObject *parent = nullptr);
-    // A new reading with everything of this one but its exclusion; the
-    // caller owns it.
-    DmmData *copy() const;
 
     QDateTime time() const { return m_time; }
     void setTime(const QDateTime &time) { m_time = time; }

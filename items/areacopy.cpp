@@ -69,7 +69,7 @@ void AreaCopyCommands::run()
     // The jobs met last in the tree are offered first.
     QStringList jobs = jobNames(all);
     std::reverse(jobs.begin(), jobs.end());
-    AreaCopyDialog dialog(rows.size(), targets, jobs, nextMeasureName(session->items(2)), table->window());
+    AreaCopyDialog dialog(rows.size(), targets, jobs, nextItemName(session->items(2), QStringLiteral("Measure")), table->window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     ItemData *target = dialog.target();

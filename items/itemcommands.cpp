@@ -57,7 +57,7 @@ void ItemCommands::newItem()
     const ItemData *active = session->activeItem();
     const InspectionSettings inspection = active ? nextAreaSettings(active->inspection()) : InspectionSettings();
     const QString name = QInputDialog::getText(tree->window(), QString(), tr("Name:"), QLineEdit::Normal,
-                                               nextMeasureName(session->items(2)))
+                                               nextItemName(session->items(2), QStringLiteral("Measure")))
                              .trimmed();
     if (!name.isEmpty())
         session->createItem(name, ItemData::MeasureData, inspection);

@@ -31,10 +31,10 @@ InspectionSettings newAreaSettings(const QList<ItemData *> &items, const QString
     return settings;
 }
 
-QString nextMeasureName(const QList<ItemData *> &items)
+QString nextItemName(const QList<ItemData *> &items, const QString &prefix)
 {
-    const int n = 1 + int(std::count_if(items.cbegin(), items.cend(), [](const ItemData *item) {
-                      return item->name().startsWith(QLatin1String("Measure"));
+    const int n = 1 + int(std::count_if(items.cbegin(), items.cend(), [&prefix](const ItemData *item) {
+                      return item->name().startsWith(prefix);
                   }));
-    return QStringLiteral("Measure%1").arg(n);
+    return prefix + QString::number(n);
 }

@@ -17,6 +17,6 @@ QStringList jobNames(const QList<ItemData *> &items);
 // job's name. An empty job asks for nothing.
 InspectionSettings newAreaSettings(const QList<ItemData *> &items, const QString &job);
 
-// The name a new measurement item is offered: "Measure" and one more than
+// The name of a new item: `prefix` ("Measure", "Import") and one more than
 // the items already called so.
-QString nextMeasureName(const QList<ItemData *> &items);
+QString nextItemName(const QList<ItemData *> &items, const QString &prefix);

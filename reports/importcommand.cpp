@@ -9,6 +9,7 @@
 
 #include "device/dmmdata.h"
 #include "items/itemdata.h"
+#include "items/jobareas.h"
 #include "session/session.h"
 #include "session/sessiongauges.h"
 #include "store/sessionstore.h"
@@ -74,11 +75,7 @@ void ExportCommands::importExcel()
     }
 
     // The items of the first two levels named "Import…" count.
-    const QList<ItemData *> shown = session->items(2);
-    const int counter = 1 + int(std::count_if(shown.cbegin(), shown.cend(), [](const ItemData *item) {
-                            return item->name().startsWith(QLatin1String("Import"));
-                        }));
-    const QString name = QStringLiteral("Import%1").arg(counter);
+    const QString name = nextItemName(session->items(2), QStringLiteral("Import"));
     const bool saved = addImportedItem(name, readings, import, summary);
     views.tree->setEnabled(true);
     SessionStore *store = session->store();

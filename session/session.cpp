@@ -7,6 +7,7 @@
 #include "device/dmmdata.h"
 #include "items/tvitemmodel.h"
 #include "store/sessionstore.h"
+#include "store/storedreading.h"
 
 #include <QCoreApplication>
 #include <QStandardItem>
@@ -282,7 +283,8 @@ bool Session::copyReadings(const QList<int> &rows, ItemData *target)
             return false;
     }
     for (int row : rows) {
-        DmmData *copy = readings.at(row + moved)->copy();
+        // Everything the store keeps of a reading, counted again.
+        DmmData *copy = StoredReading::from(*readings.at(row + moved)).toData();
         const GaugeKey gauge = m_activeItem->gauges().at(row + moved);
         target->appendData(copy, true, gauge);
         m_link->readingAppended(target, copy, gauge);

@@ -19,6 +19,21 @@ StoredReading StoredReading::from(const DmmData &data, const QString &gauge, con
             data.overRange(), data.unit(), data.basis(), gauge, probe};
 }
 
+DmmData *StoredReading::toData() const
+{
+    auto *data = new DmmData;
+    if (time.isValid())
+        data->setTime(time);
+    data->setValueUm(valueUm);
+    data->setValueMil(valueMil);
+    data->setTextUm(textUm);
+    data->setTextMil(textMil);
+    data->setOverRange(overRange);
+    data->setUnit(unit);
+    data->setBasis(basis);
+    return data;
+}
+
 // Offsets change only at quarter hours in every time zone.
 QDateTime LocalTimes::at(qint64 msecsSinceEpoch)
 {

@@ -22,6 +22,8 @@ struct StoredReading
     QString probe;
 
     static StoredReading from(const DmmData &data, const QString &gauge = {}, const QString &probe = {});
+    // A new reading of these values, counted; the caller owns it.
+    DmmData *toData() const;
 };
 
 // Local date-times for stored instants (milliseconds since the epoch). The

@@ -20,21 +20,6 @@ QStandardItem *newNode(const QIcon &icon, ItemData *item)
     node->setEditable(false);
     return node;
 }
-
-DmmData *toData(const StoredReading &r)
-{
-    auto *data = new DmmData;
-    if (r.time.isValid())
-        data->setTime(r.time);
-    data->setValueUm(r.valueUm);
-    data->setValueMil(r.valueMil);
-    data->setTextUm(r.textUm);
-    data->setTextMil(r.textMil);
-    data->setOverRange(r.overRange);
-    data->setUnit(r.unit);
-    data->setBasis(r.basis);
-    return data;
-}
 }
 
 TeamTree::TeamTree(TvItemModel *model, const QIcon &itemIcon, QObject *parent)
@@ -121,7 +106,7 @@ void TeamTree::show(QStandardItem *node, const QString &gid, const TeamItems::It
             data->setExclusion(place, item.excluded.value(id));
     }
     for (; shown < item.readings.size(); ++shown) {
-        DmmData *reading = toData(item.readings.at(shown));
+        DmmData *reading = item.readings.at(shown).toData();
         reading->setExclusion(item.excluded.value(item.readingIds.at(shown)));
         data->appendData(reading, false);
     }

@@ -3,6 +3,7 @@
 #include "inspection/inspectionstatistics.h"
 #include "inspection/areaverdict.h"
 #include "support/testsupport.h"
+#include "support/gaugefixtures.h"
 
 #include <QtTest>
 
@@ -140,22 +141,15 @@ private slots:
         InspectionSettings settings;
         settings.ruleSet = RuleSet::ImoPspc;
         settings.ndft = 100;
-        GaugeCheck check;
-        check.gauge = "SN 4711";
-        check.accuracy = {1, 2, "um"};
-        check.standard = {"F-250", "foil", 250, 2, true, "um"};
-        auto checked = [&](double read, int minute) {
-            check.read = read;
-            check.time = at(minute);
-            return check.record();
-        };
+        const QString gauge = "SN 4711";
+        auto checked = [&gauge](double read, int minute) { return foilCheck(gauge, at(minute), read).record(); };
         QList<CheckRecord> checks{checked(251, 0), checked(280, 65)};
         QList<DmmData *> readings;
         QList<ReadingRecord> records;
         auto measure = [&](int minute) {
             owned << makeReading(120, "um", "Fe", at(minute));
             readings << owned.last();
-            records << ReadingRecord{records.size() + 1, at(minute), check.gauge};
+            records << ReadingRecord{records.size() + 1, at(minute), gauge};
         };
         for (int minute = 1; minute <= 4; ++minute)
             measure(minute);

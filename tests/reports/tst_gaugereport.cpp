@@ -5,6 +5,7 @@
 #include "reports/jobreport.h"
 #include "reports/jobview.h"
 #include "support/testsupport.h"
+#include "support/gaugefixtures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,15 +23,9 @@ class TestGaugeReport : public QObject
         return QDateTime(QDate(2026, 3, day), QTime::fromString(time, "hh:mm"));
     }
 
-    // ± (1 µm + 2 %) on a 250 µm foil of ± 2 %: 11 µm either way.
     static GaugeCheck check(const QString &gauge, const QDateTime &time, double read)
     {
-        GaugeCheck check;
-        check.gauge = gauge;
-        check.accuracy = {1, 2, "um"};
-        check.standard = {"F-250", "foil", 250, 2, true, "um"};
-        check.read = read;
-        check.time = time;
+        GaugeCheck check = foilCheck(gauge, time, read);
         check.adjustedOn = "smooth steel";
         return check;
     }

@@ -11,6 +11,7 @@
 #include "support/windowdriver.h"
 #include "team/teamitems.h"
 #include "team/teamtree.h"
+#include "support/gaugefixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -526,12 +527,7 @@ private slots:
         QVERIFY(gauges->putGauge({"FT-3", "MG-1", "P-7", "CAL-12", QDate(2026, 1, 5), QDate(2027, 1, 5), {1, 2, "um"}}));
         gauges->setConnected({"FT-3", "MG-1", "2.1", "P-7", {}});
         const QDateTime start(QDate(2026, 5, 4), QTime(13, 0));
-        GaugeCheck check;
-        check.gauge = "MG-1";
-        check.accuracy = {1, 2, "um"};
-        check.standard = {"F-250", "foil", 250, 2, true, "um"};
-        check.read = 251;
-        check.time = start;
+        GaugeCheck check = foilCheck("MG-1", start, 251);
         QVERIFY(gauges->addCheck(check));
         ItemData *item = newItem("Deck", 0);
         w.activate(w.node(1, 0));

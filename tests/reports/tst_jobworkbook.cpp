@@ -7,6 +7,7 @@
 #include "reports/workbookimport.h"
 #include "reports/workbookreader.h"
 #include "support/testsupport.h"
+#include "support/gaugefixtures.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -131,15 +132,8 @@ private slots:
         GaugeRecord roofGauge;
         roofGauge.gauges << RegisteredGauge{"FT-3", "MG-1", "P-7", "CAL-12", QDate(2026, 1, 5), QDate(2027, 1, 5),
                                             {1, 2, "um"}};
-        for (int minutes : {-5, 20}) {
-            GaugeCheck check;
-            check.gauge = "MG-1";
-            check.accuracy = {1, 2, "um"};
-            check.standard = {"F-250", "foil", 250, 2, true, "um"};
-            check.read = 252;
-            check.time = roof.first()->time().addSecs(60 * minutes);
-            roofGauge.checks << check;
-        }
+        for (int minutes : {-5, 20})
+            roofGauge.checks << foilCheck("MG-1", roof.first()->time().addSecs(60 * minutes), 252);
         const QList<JobWorkbook::Area> areas{{"Shell: east", sspc, "um", shell, {}},
                                              {"Roof", iso, "um", roof, roofGauge},
                                              {"Bottom", limits, "mil", bottom, {}}};

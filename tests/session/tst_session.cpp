@@ -8,6 +8,7 @@
 #include "session/sessiongauges.h"
 #include "session/storelink.h"
 #include "store/sessionstore.h"
+#include "support/gaugefixtures.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -260,12 +261,7 @@ private slots:
             QCOMPARE(session->activeItem()->gauges().text(), QString("2 gauges: MG-1 / P-1, MG-2"));
             session->activate(session->itemModel()->index(0, 0));
             QVERIFY(session->addStoredReading(makeReading(150), true));
-            GaugeCheck check;
-            check.gauge = "MG-2";
-            check.accuracy = {1, 2, "um"};
-            check.standard = {"F-250", "foil", 250, 2, true, "um"};
-            check.read = 251;
-            check.time = QDateTime::currentDateTime();
+            GaugeCheck check = foilCheck("MG-2", QDateTime::currentDateTime(), 251);
             QVERIFY(gauges->addCheck(check));
             check.gauge.clear();
             QString why;
@@ -296,12 +292,7 @@ private slots:
         session->setInspection(requirements());
         gauges->setConnected({"Merido", "MG-1", "", "", {}});
         const QDateTime start(QDate(2026, 5, 4), QTime(13, 0));
-        GaugeCheck check;
-        check.gauge = "MG-1";
-        check.accuracy = {1, 2, "um"};
-        check.standard = {"F-250", "foil", 250, 2, true, "um"};
-        check.read = 251;
-        check.time = start;
+        GaugeCheck check = foilCheck("MG-1", start, 251);
         QVERIFY(gauges->addCheck(check));
         session->startRecording();
         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,7 @@
 #include "store/sessionstore.h"
 #include "support/storefiles.h"
 #include "support/testsupport.h"
+#include "support/gaugefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -612,12 +613,7 @@ private slots:
     // Checks come back whole, oldest first, whatever order they were kept in.
     void checksComeBack()
     {
-        GaugeCheck failed;
-        failed.gauge = "MG-004711";
-        failed.accuracy = {1, 2, "um"};
-        failed.standard = {"F-250", "foil", 250, 2, true, "um"};
-        failed.read = 280;
-        failed.time = QDateTime(QDate(2026, 5, 4), QTime(14, 5));
+        GaugeCheck failed = foilCheck("MG-004711", QDateTime(QDate(2026, 5, 4), QTime(14, 5)), 280);
         failed.adjustedOn = "smooth steel";
         GaugeCheck earlier = failed;
         earlier.standard = {"S-0", "uncoated substrate", 0, 0.5, false, "mil"};
